@@ -48,7 +48,13 @@
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
 #include "Engine/Game/zNPCActionSet.h"
+#include "Engine/Game/zNPCBTSpawnerActions.h"
+#include "Engine/Game/zNPCBiplane.h"
+#include "Engine/Game/zNPCGeneric.h"
+#include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
+#include "Engine/Game/zNPCKind.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zPlatform.h"
 #include "Engine/Game/zPolygonalVolume.h"
@@ -624,13 +630,36 @@ void RunSnare(const World::EntityHandleBase* h) {
     zInteractionDevice_Reset(object);
 }
 
+// Whatever the first blob makes and whatever type word its record claims, each NPC downcast answers
+// only for the kind its blob made, and the spawner's actions on any NPC touch only a spawner.
+void RunNPCKinds(const World::EntityHandleBase* h) {
+    xBase* object = zSceneFindObject(1);
+    if (!object) return;
+    const zNPCType* made = zNPCRegistry::TypeOfAsset(h->typeID);
+    const eNPCType kind = made ? made->npcTypeEnum : eNPCType_Unknown;
+    zNPCBase* npc = zNPCBaseOf(object);
+    if ((npc != nullptr) != (made != nullptr)) __builtin_trap();
+    if ((zNPCGenericOf(object) != nullptr) != (kind == eNPCType_NPCGeneric || kind == eNPCType_GenericSpawner)) __builtin_trap();
+    if ((zNPCGenericSpawnerOf(object) != nullptr) != (kind == eNPCType_GenericSpawner)) __builtin_trap();
+    if ((zNPCVYRNGenericOf(npc) != nullptr) != (kind == eNPCType_VYRNGeneric)) __builtin_trap();
+    if ((zNPCGenericSwarmOf(object) != nullptr) != (kind == eNPCType_GenericSwarm)) __builtin_trap();
+    if ((zNPCBiplaneOf(object) != nullptr) != (kind == eNPCType_VYRNBiplane)) __builtin_trap();
+    if (!npc) return;
+    zNPCBT_GenericSpawnerInit_Action init;
+    init.npcBase = npc;
+    init.Update(0.0f);
+    zNPCBT_Spawner_SetRotateToFaceVariable aim;
+    aim.npcBase = npc;
+    aim.Update(0.0f);
+}
+
 // A swarm made from the first blob is activated, stepped through its spawns, sent its events (the
 // second blob's bytes, zero-padded, as their parameter record) and deactivated and torn down as its
 // scene does; a bug spawner is set up over the ids its entries name, hit, answered and stepped.
-void RunSwarmAndBugSpawner(const World::EntityHandleBase* h, const Piece* params) {
+void RunSwarmAndBugSpawner(const Piece* params) {
     xBase* object = zSceneFindObject(1);
     if (!object) return;
-    if (zNPCGenericSwarm* swarm = h->typeID == Util::RTTID_IndexOfName("GenericSwarm") ? zNPCGenericSwarmOf(object) : nullptr) {
+    if (zNPCGenericSwarm* swarm = zNPCGenericSwarmOf(object)) {
         alignas(8) uint8_t block[32] = {};
         if (params && params->size > 0) std::memcpy(block, params->data, params->size < sizeof block ? params->size : sizeof block);
         auto* record = reinterpret_cast<Zozu::EventAny*>(block);
@@ -1356,7 +1385,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RunSnare(handles[0]);
         RunPlatform(handles[0], count > 1 ? &pieces[1] : nullptr);
         RunSetPiece(handles[0], count > 1 ? &pieces[1] : nullptr);
-        RunSwarmAndBugSpawner(handles[0], count > 1 ? &pieces[1] : nullptr);
+        RunNPCKinds(handles[0]);
+        RunSwarmAndBugSpawner(count > 1 ? &pieces[1] : nullptr);
         RunHazard(handles[0]);
         RunStrings(handles[0]);
         RunFont(handles[0]);

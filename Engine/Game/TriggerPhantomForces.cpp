@@ -120,7 +120,7 @@ void TriggerPhantom::ApplyTriggerPhysics(const PhysicsKit::PhysicsCollidable& co
     if (object->kind() == PhysicsKit::ObjectKind::RigidBody) body = static_cast<PhysicsKit::PhysicsBody*>(object);
     else phantom = static_cast<PhysicsKit::PhysicsPhantom*>(object);
     xBase* owner = TriggerCollidableOwner(collidable);
-    if (phantom && owner && owner->baseType == kPlayerTypeIndex && static_cast<zPlayer*>(owner)->GetContextState()) {
+    if (phantom && owner && xBaseIsA(owner, kPlayerTypeIndex) && static_cast<zPlayer*>(owner)->GetContextState()) {
         body = static_cast<zPlayer*>(owner)->GetRigidBody();
         phantom = nullptr;
     }
@@ -140,7 +140,7 @@ void TriggerPhantom::ApplyTriggerPhysics(const PhysicsKit::PhysicsCollidable& co
         }
     }
     if (!phantom || !owner) return;
-    if (owner->baseType == kPlayerTypeIndex) {
+    if (xBaseIsA(owner, kPlayerTypeIndex)) {
         auto* player = static_cast<zPlayer*>(owner);
         const Vec3 pos = TriggerPhantomPosition(player->pPhantomObject ? player->pPhantomObject : phantom);
         if (!TriggerActionVector(*this, entering, pos, v)) return;
@@ -148,7 +148,7 @@ void TriggerPhantom::ApplyTriggerPhysics(const PhysicsKit::PhysicsCollidable& co
         if (action <= TRIGGER_ACTION_VELOCITY_POINT) player->ImpartVelocity(x);
         else if (action <= TRIGGER_ACTION_IMPULSE_POINT) player->ImpartImpulse(x);
         else player->ImpartForce(x);
-    } else if (owner->baseType == kNPCEntityTypeIndex) {
+    } else if (xBaseIsA(owner, kNPCEntityTypeIndex)) {
         auto* entity = static_cast<zNPCEntity*>(owner);
         zNPCSteering* steering = entity->owner ? entity->owner->npcSteering : nullptr;
         if (!steering) return;
@@ -162,7 +162,7 @@ void TriggerPhantom::ApplyTriggerPhysics(const PhysicsKit::PhysicsCollidable& co
 }
 
 bool TriggerPhantom::IsDotTarget(const xBase* object) const {
-    return Notify(object) && Asset->DotDamageAmount.Get() != 0.0f && Asset->DotDamageFreq.Get() != 0.0f && object->baseType == kPlayerTypeIndex;
+    return Notify(object) && Asset->DotDamageAmount.Get() != 0.0f && Asset->DotDamageFreq.Get() != 0.0f && xBaseIsA(object, kPlayerTypeIndex);
 }
 
 void TriggerPhantom::AddToDotTargetList(xBase* object) {
@@ -193,7 +193,7 @@ void TriggerPhantom::DealDotDamage(float dt) {
         dotTimerList[i] -= dt;
         if (dotTimerList[i] > 0.0f) continue;
         dotTimerList[i] = Asset->DotDamageFreq.Get();
-        if (dotTargetList[i]->baseType != kPlayerTypeIndex) continue;
+        if (!xBaseIsA(dotTargetList[i], kPlayerTypeIndex)) continue;
         zCombatDamageInfo info;
         info.flags = 8;
         info.from = this;

@@ -32,7 +32,7 @@ float TriggerPhantom::getCollidableWeight(const PhysicsKit::PhysicsCollidable& c
     const PhysicsKit::PhysicsWorldObject* object = collidable.owner();
     if (!object) return 0.0f;
     const xBase* owner = TriggerCollidableOwner(collidable);
-    const uint32_t type = owner ? owner->baseType : 0;
+    const uint32_t type = owner ? owner->typeID : 0;
     if (object->kind() == PhysicsKit::ObjectKind::RigidBody) {
         const auto* body = static_cast<const PhysicsKit::PhysicsBody*>(object);
         // A keyframed player weighs its own weight; a projectile's body carries its projectile's mass.
@@ -177,7 +177,7 @@ void TriggerPhantom::Enter(const PhysicsKit::PhysicsCollidable& hit) {
     }
     Send(kEventEnterAnyTrigger);
     Listen(owner, kEventEnterReply);
-    if (owner->baseType == kPlayerTypeIndex) {
+    if (xBaseIsA(owner, kPlayerTypeIndex)) {
         const int index = static_cast<const zPlayer*>(owner)->playerIndex;
         if (index >= 0 && index < kMaxPlayers) {
             Send(kEventEnterP1 + static_cast<unsigned int>(index));

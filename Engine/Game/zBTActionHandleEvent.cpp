@@ -27,7 +27,7 @@ bool zBTActionHandleEvent::ReceiveEvent(xBase* from, unsigned int event, Zozu::E
         v->value = from;
         board.TraceWrite(*v);
         v->Notify();
-    } else if (zVariable<zPlayer*>* p = board.FindTyped<zPlayer*>(sender); p && from && from->baseType == kPlayerTypeIndex) {
+    } else if (zVariable<zPlayer*>* p = board.FindTyped<zPlayer*>(sender); p && from && xBaseIsA(from, kPlayerTypeIndex)) {
         p->value = static_cast<zPlayer*>(from);
         board.TraceWrite(*p);
         p->Notify();

@@ -29,7 +29,7 @@ bool zBTConditionPlayerIsInAction::Evaluate() const {
     case Zozu::ePlayerTarget_Variable: btClient->blackboard.Read(asset->VariableName, player); break;
     case Zozu::ePlayerTarget_Owner: {
         xBase* owner = btClient->GetOwner();
-        if (owner && owner->baseType == kPlayerTypeIndex) player = static_cast<zPlayer*>(owner);
+        if (owner && xBaseIsA(owner, kPlayerTypeIndex)) player = static_cast<zPlayer*>(owner);
         break;
     }
     default: break;

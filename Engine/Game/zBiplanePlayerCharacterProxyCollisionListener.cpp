@@ -60,14 +60,14 @@ void zBiplanePlayerCharacterProxyCollisionListener::processConstraintsCallback(P
         xBase* sideA = PlaneObjectOf(point.collidableA->owner());
         xBase* sideB = PlaneObjectOf(point.collidableB->owner());
         if (!sideA || !sideB) continue;
-        const bool planeIsA = sideA->baseType == kPlayerTypeIndex;
-        if (!planeIsA && sideB->baseType != kPlayerTypeIndex) continue;
+        const bool planeIsA = xBaseIsA(sideA, kPlayerTypeIndex);
+        if (!planeIsA && !xBaseIsA(sideB, kPlayerTypeIndex)) continue;
         auto* p = static_cast<zPlayer*>(planeIsA ? sideA : sideB);
         xBase* other = planeIsA ? sideB : sideA;
         if (p->eName != PLAYER_BIPLANE) continue;
         auto* plane = static_cast<zBiplanePlayer*>(p);
         if (plane->resetFrame || (plane->playerIndex > 0 && PlaneInStoryScene())) continue;
-        if (other->baseType == kPlayerTypeIndex) {
+        if (xBaseIsA(other, kPlayerTypeIndex)) {
             auto* otherPlayer = static_cast<zPlayer*>(other);
             if (PlaneStillFlies(plane) && PlaneStillFlies(otherPlayer)) {
                 PlaneKill(plane);

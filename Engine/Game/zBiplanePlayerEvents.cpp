@@ -155,7 +155,7 @@ void zBiplanePlayer::StartSpecialMove(const Zozu::EventAny* params) {
 
 void zBiplanePlayer::StartWeaponChase(xBase* from, const Zozu::EventAny* params) {
     const auto* chase = static_cast<const Zozu::EventActionBiplaneChase*>(params);
-    lastAttacker = from && from->baseType == kPlayerTypeIndex ? static_cast<zPlayer*>(from) : nullptr;
+    lastAttacker = from && xBaseIsA(from, kPlayerTypeIndex) ? static_cast<zPlayer*>(from) : nullptr;
     lastHitTime = 0.0f;
     zCamBiplaneGlide& flight = flyingCam;
     flight.currentSWType = chase->weapon;

@@ -68,7 +68,7 @@ float GunDamageOf(eBiplaneModelType model, const xBase* hit) {
     }
 }
 
-bool GunPlayerOrNPC(const xBase* hit) { return hit && (hit->baseType == kPlayerTypeIndex || hit->baseType == kNPCEntityTypeIndex); }
+bool GunPlayerOrNPC(const xBase* hit) { return hit && (xBaseIsA(hit, kPlayerTypeIndex) || xBaseIsA(hit, kNPCEntityTypeIndex)); }
 
 // A one-shot effect at a place or on the plane.
 void GunEffect(const char* label, FX::zFXSpawn* script, xEnt* on, const xVec3* at, const xVec3* direction) {
@@ -235,7 +235,7 @@ void zBiplanePlayerFlyAndShoot::GunShot() {
     if (!hit || !(hit->baseFlags & kBaseIsEntity)) return;
     float damage = GunDamageOf(plane->modelType, hit);
     if (plane->swType == SW_HEAVY_DART) damage *= zSceneIsMultiplayerLevel() ? kGunHeavyDartMultiplayer : kGunHeavyDart;
-    if (zSceneIsTeamMatch() && hit->baseType == kPlayerTypeIndex && static_cast<zPlayer*>(hit)->eName == PLAYER_BIPLANE &&
+    if (zSceneIsTeamMatch() && xBaseIsA(hit, kPlayerTypeIndex) && static_cast<zPlayer*>(hit)->eName == PLAYER_BIPLANE &&
         static_cast<zBiplanePlayer*>(hit)->teamNumber == plane->teamNumber)
         return;
     Zozu::EventActionBiplaneHit params{};

@@ -38,7 +38,7 @@ bool PlaneHitRumbles(eHitSource s) {
 }
 
 bool PlaneFromBiplane(const xBase* from) {
-    return from && from->baseType == kPlayerTypeIndex && static_cast<const zPlayer*>(from)->eName == PLAYER_BIPLANE;
+    return from && xBaseIsA(from, kPlayerTypeIndex) && static_cast<const zPlayer*>(from)->eName == PLAYER_BIPLANE;
 }
 
 // A quarter of the maximum, in whole points: the heavy damage mark; twice it the medium one.

@@ -26,7 +26,7 @@ bool RadarStoryScene() { return globals.sceneCur && zSceneIsBiplaneStoryScene(gl
 
 // A player is where its frame is; another entity where its model's matrix is (or its frame, without one).
 xVec3 RadarPosition(xEnt* ent) {
-    const xMat4x3* m = ent->baseType == kPlayerTypeIndex ? nullptr : ent->GetMat();
+    const xMat4x3* m = xBaseIsA(ent, kPlayerTypeIndex) ? nullptr : ent->GetMat();
     if (!m && ent->frame) m = &ent->frame->mat;
     return m ? m->pos : xVec3{0.0f, 0.0f, 0.0f};
 }

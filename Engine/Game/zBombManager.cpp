@@ -133,7 +133,7 @@ void zBombManager::UpdateInUpdate() {
         zCombatDamageInfo info;
         info.flags = static_cast<uint32_t>(d.flags);
         info.from = d.from;
-        if (d.toEnt->baseType == kPlayerTypeIndex) info.damage = d.player_damage;
+        if (xBaseIsA(d.toEnt, kPlayerTypeIndex)) info.damage = d.player_damage;
         else if (d.toEnt->baseFlags & kBombBaseIsNPC) info.damage = d.npc_damage;
         else info.damage = d.obj_damage;
         info.source = d.source;

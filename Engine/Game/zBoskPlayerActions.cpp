@@ -58,7 +58,7 @@ void zBoskPlayerIdle::Begin() {
     zPlayerIdleVYRN::Begin();
     timeToShakeOff = false;
     zVYRNPlayer* dog = Player();
-    if (dog->headTrackPoiEnt && dog->headTrackPoiEnt->baseType != kPlayerTypeIndex) return;
+    if (dog->headTrackPoiEnt && !xBaseIsA(dog->headTrackPoiEnt, kPlayerTypeIndex)) return;
     zPlayer* look = zQuibPlayer::InstanceIsVisible() ? static_cast<zPlayer*>(zQuibPlayer::GetInstance())
                     : zOsricPlayer::InstanceIsVisible() ? zOsricPlayer::GetInstance()
                                                         : nullptr;

@@ -68,7 +68,7 @@ void zButtonMasherMashChecker::Init(const zButtonMasherWidgetAsset* record) {
 
 void zButtonMasherMashChecker::FindInput() {
     xBase* object = zSceneFindObject(asset->Player.Get());
-    playerInput = object && object->baseType == kPlayerTypeIndex ? static_cast<zPlayer*>(object)->playerInput : nullptr;
+    playerInput = object && xBaseIsA(object, kPlayerTypeIndex) ? static_cast<zPlayer*>(object)->playerInput : nullptr;
 }
 
 void zButtonMasherMashChecker::ResetButton() { cycleDone = pressed = false; }

@@ -43,7 +43,7 @@ constexpr zBiplaneSpeeds kGlideSpeeds[kBiplaneModelTypes + 1] = {
 } // namespace
 
 zBiplanePlayer* zCamBiplaneGlideNS::Plane(xEnt* player) {
-    if (!player || player->baseType != kPlayerTypeIndex) return nullptr;
+    if (!player || !xBaseIsA(player, kPlayerTypeIndex)) return nullptr;
     auto* p = static_cast<zPlayer*>(player);
     return p->eName == PLAYER_BIPLANE ? static_cast<zBiplanePlayer*>(p) : nullptr;
 }

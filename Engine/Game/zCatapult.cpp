@@ -142,7 +142,7 @@ void zCatapultCollisionListener::contactPointConfirmedCallback(PhysicsKit::Conta
     if (!owner || !owner->body) return;
     xEnt* thrown = owner->thrown;
     owner->EndFlight(true);
-    if (thrown && thrown->baseType == kCatapultPlayerType) zEntEvent(owner, kEventCatapultKill, thrown, kEventCatapultKill, nullptr, FE_NO);
+    if (thrown && xBaseIsA(thrown, kCatapultPlayerType)) zEntEvent(owner, kEventCatapultKill, thrown, kEventCatapultKill, nullptr, FE_NO);
 }
 
 // The thrown body is destroyed (its entity went): the flight ends with it.

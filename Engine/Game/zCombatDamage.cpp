@@ -11,7 +11,6 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/WmlTypeID.h"
-#include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 namespace {
@@ -28,9 +27,9 @@ constexpr unsigned int kEventHit = Util::WmlTypeID("Hit");
 const zCombatDamageInfo* damage_info_stack[kCombatDamageStackSize];
 int damage_info_count = 0;
 
-// Every type derived from the NPC type counts as the NPC type.
+// The kind an object was made as; every type derived from the NPC type counts as the NPC type.
 uint32_t KindOf(const xBase* object) {
-    return Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex) ? kNPCTypeIndex : object->baseType;
+    return xBaseIsA(object, kNPCTypeIndex) ? kNPCTypeIndex : object->typeID;
 }
 
 void NoticeAttacker(const zCombatDamageInfo& info, xEnt* victim) {
@@ -48,18 +47,18 @@ void NoticeAttacker(const zCombatDamageInfo& info, xEnt* victim) {
 void DamagePlayer(zPlayer* victim, const zCombatDamageInfo& info) {
     if (victim->IsDead() || !victim->Damage(info) || !info.from) return;
     xBase* attacker = info.from;
-    if (attacker->baseType == kPlayerTypeIndex && attacker != victim) {
+    if (xBaseIsA(attacker, kPlayerTypeIndex) && attacker != victim) {
         zEntEvent(victim, 0, attacker, kEventPlayerHitPlayer, nullptr, FE_NO);
         if (victim->IsDead()) zEntEvent(victim, 0, attacker, kEventPlayerKilledPlayer, nullptr, FE_NO);
-    } else if (attacker->baseType == kExplosiveObjectTypeIndex && victim->IsDead()) {
+    } else if (xBaseIsA(attacker, kExplosiveObjectTypeIndex) && victim->IsDead()) {
         zEntEvent(attacker, 0, victim, kEventKilledByExplosion, nullptr, FE_NO);
     }
 }
 
 void DamageNPCEntity(zNPCEntity* entity, const zCombatDamageInfo& info) {
-    if (info.source == eHitSourceBUG_CATCH || (info.from && info.from->baseType == kNPCEntityTypeIndex)) return;
+    if (info.source == eHitSourceBUG_CATCH || (info.from && xBaseIsA(info.from, kNPCEntityTypeIndex))) return;
     if (entity->owner) entity->owner->GiveNPCDamage(entity, info);
-    if (info.from && info.from->baseType == kPlayerTypeIndex) zEntEvent(info.from, 0, entity, kEventPlayerHitNPC, nullptr, FE_NO);
+    if (info.from && xBaseIsA(info.from, kPlayerTypeIndex)) zEntEvent(info.from, 0, entity, kEventPlayerHitNPC, nullptr, FE_NO);
 }
 
 void DamageExplosive(zExplosiveObject* object, xEnt* victim, const zCombatDamageInfo& info) {

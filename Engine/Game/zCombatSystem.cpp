@@ -28,8 +28,8 @@ bool PlaysAState(const xEnt* entity) {
 }
 
 zCombat* CombatOf(xEnt* entity) {
-    if (entity->baseType == kPlayerTypeIndex) return static_cast<zPlayer*>(entity)->combat;
-    if (entity->baseType == kNPCEntityTypeIndex) {
+    if (xBaseIsA(entity, kPlayerTypeIndex)) return static_cast<zPlayer*>(entity)->combat;
+    if (xBaseIsA(entity, kNPCEntityTypeIndex)) {
         zNPCBase* npc = static_cast<zNPCEntity*>(entity)->owner;
         return npc ? npc->GetCombat() : nullptr;
     }

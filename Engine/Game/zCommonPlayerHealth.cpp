@@ -106,7 +106,7 @@ bool FullOnRagdoll(eHitSource s) {
 
 // The stinging NPCs whose hits never hurt an AI-driven player.
 bool HarmlessToAI(const xBase* from) {
-    if (!from || from->baseType != kNPCEntityTypeIndex) return false;
+    if (!from || !xBaseIsA(from, kNPCEntityTypeIndex)) return false;
     const zNPCBase* npc = static_cast<const zNPCEntity*>(from)->owner;
     if (!npc || !npc->npcTemplate || !npc->npcTemplate->templateAsset) return false;
     const uint32_t kind = npc->npcTemplate->templateAsset->UserData;
@@ -120,7 +120,7 @@ xVec3 EntityPosition(const xEnt* ent) {
     return ent->ogModel ? xModelMat(ent->ogModel)->pos : xVec3{0.0f, 0.0f, 0.0f};
 }
 
-bool FromPlayer(const zCombatDamageInfo& info) { return info.from && info.from->baseType == kPlayerTypeIndex; }
+bool FromPlayer(const zCombatDamageInfo& info) { return info.from && xBaseIsA(info.from, kPlayerTypeIndex); }
 
 bool InBiplaneScene() { return globals.sceneCur && zSceneIsBiplaneScene(globals.sceneCur->sceneID); }
 

@@ -152,9 +152,9 @@ void zCommonPlayer::HandleMovement(xScene* scene, float dt, xEntFrame* moveFrame
     if ((zPlayerFlags & kPlayerFlagGroundSupport) && floor_object.type == FLOOR_XENT && floor_object.pointer) {
         const xEnt* under = static_cast<const xEnt*>(floor_object.pointer);
         bool pushes = false;
-        if (under->baseType == kNPCEntityIndex) {
+        if (xBaseIsA(under, kNPCEntityIndex)) {
             pushes = static_cast<const zNPCEntity*>(under)->owner != nullptr;
-        } else if (under->baseType == kPlayerTypeIndex && under != this) {
+        } else if (xBaseIsA(under, kPlayerTypeIndex) && under != this) {
             const auto* other = static_cast<const zPlayer*>(under);
             pushes = !(other->eName == PLAYER_QUIB && other->actionManager.GetCurrentActionID() == kActionBirdSpringboard);
         }

@@ -20,6 +20,9 @@ public:
     /// Seconds from a neighbour's explosion to this one's.
     static constexpr float kChainExplodeDelay = 0.5f;
 
+    /// Made as the explosive kind.
+    zExplosiveObject() { typeID = kTypeIndex; }
+
     /// Scene set-up: the simple object's.
     void Setup();
     /// Fuse, chain countdown, touch and hit marks; explodes when one of them says so.

@@ -335,7 +335,7 @@ void zFloatingCollectibleSpawner::HandleEvent(xBase* sender, uint32_t event, Eve
     switch (event) {
     case kEventSpawnCollectible: SpawnRequest(); return;
     case kEventHit:
-        if (sender && sender->baseType == kFloatingCollectibleSpawnerPlayerType) zEntEvent(sender, 0, this, kEventSpawnCollectible, nullptr, FE_YES);
+        if (sender && xBaseIsA(sender, kFloatingCollectibleSpawnerPlayerType)) zEntEvent(sender, 0, this, kEventSpawnCollectible, nullptr, FE_YES);
         return;
     case kEventReset: Reset(); return;
     case kEventDebugReset: {

@@ -51,7 +51,7 @@ void zJoryPlayerIdle::Begin() {
     zPlayerIdleVYRN::Begin();
     zCommonPlayer* jory = Player();
     const xEnt* focus = jory->headTrackPoiEnt;
-    if (focus && focus->baseType != kPlayerTypeIndex) return;
+    if (focus && !xBaseIsA(focus, kPlayerTypeIndex)) return;
     for (ePlayerName name : {PLAYER_QUIB, PLAYER_BOSK, PLAYER_OSRIC})
         if (zPlayer* companion = JoryVisibleCompanion(name)) {
             jory->HeadTrackingSetFocusEnt(companion);

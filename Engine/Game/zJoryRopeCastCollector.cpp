@@ -15,7 +15,7 @@ void zJoryRopeCastCollector::addRayHit(const PhysicsKit::RayHit& hit) {
     if (hasHit && !(hit.fraction < fraction)) return;
     const PhysicsKit::PhysicsWorldObject* owner = hit.collidable ? hit.collidable->owner() : nullptr;
     const auto* object = owner ? reinterpret_cast<const xBase*>(owner->userData()) : nullptr;
-    if (!object || object->baseType == kRopeCastTypeNPC || object->baseType == kRopeCastTypePlayer) return;
+    if (!object || xBaseIsA(object, kRopeCastTypeNPC) || xBaseIsA(object, kRopeCastTypePlayer)) return;
     hasHit = true;
     fraction = hit.fraction;
     earlyOutFraction = hit.fraction;

@@ -184,7 +184,7 @@ void zLaserTurret::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* 
         turretModel.RenderOff();
         return;
     case kTurretEventHit:
-        if (from && from->baseType == kTurretPlayerBaseType) Damage();
+        if (from && xBaseIsA(from, kTurretPlayerBaseType)) Damage();
         return;
     case kEventDamage: Damage(); return;
     case kEventKill:

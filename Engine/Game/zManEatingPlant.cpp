@@ -566,12 +566,12 @@ void zManEatingPlant::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny*
         if (currentStatus == PLANT_Ready || currentStatus == PLANT_Prone) WarningStep();
         return;
     case kEventHit:
-        if (!sender || sender->baseType != kPlayerTypeIndex) return;
+        if (!sender || !xBaseIsA(sender, kPlayerTypeIndex)) return;
         [[fallthrough]];
     case kEventStruggle:
         lastPlayerToHitUs = nullptr;
         if (currentStatus != PLANT_Chewing && currentStatus != PLANT_Hurting) return;
-        if (sender && sender->baseType == kPlayerTypeIndex) lastPlayerToHitUs = static_cast<zVYRNPlayer*>(sender);
+        if (sender && xBaseIsA(sender, kPlayerTypeIndex)) lastPlayerToHitUs = static_cast<zVYRNPlayer*>(sender);
         SetStatus(PLANT_Hurting);
         --Strength;
         return;

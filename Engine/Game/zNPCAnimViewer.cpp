@@ -4,6 +4,7 @@
 #include "Engine/Game/zFactory.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <new>
 
@@ -15,6 +16,8 @@ constexpr auto kAnimViewerEntityMem = static_cast<eFactoryMemType>(2); // "NPCEn
 } // namespace
 
 void zNPCAnimViewer::Type::CreateAnimTable(xAnimTable* table) { zCompLogicAnimViewer::CreateAnimTable(table); }
+
+zNPCAnimViewer::zNPCAnimViewer() { typeID = Util::RTTID_IndexOfName("AnimViewer"); }
 
 uint64_t zNPCAnimViewer::ModelAssetID(uint64_t fallback) {
     const uint64_t id = zCompLogicAnimViewer::FindCharacterAssetID();
@@ -31,7 +34,6 @@ bool zNPCAnimViewer::Activate(const zNPCStatus* status) {
         if (block) {
             npcEntity = new (block) zNPCEntity();
             npcEntity->handle = handle;
-            npcEntity->typeID = handle ? handle->typeID : 0;
         }
     }
     if (!npcLogic || !npcEntity) {

@@ -20,6 +20,9 @@ public:
         static void CreateAnimTable(xAnimTable* table);
     };
 
+    /// Made as the viewer kind.
+    zNPCAnimViewer();
+
     /// The character to wear: the one the viewer names, or `fallback` when it names none.
     static uint64_t ModelAssetID(uint64_t fallback);
 

@@ -29,7 +29,7 @@ void PlayerCollisionListener::characterInteractionCallback(PhysicsKit::PhysicsCh
                                                            const PhysicsKit::CdPoint&) {
     const PhysicsKit::PhysicsPhantom* phantom = other ? other->shapePhantom() : nullptr;
     auto* owner = phantom ? reinterpret_cast<xBase*>(phantom->userData()) : nullptr;
-    if (owner && owner->baseType == kPlayerTypeIndex && parentAction) parentAction->InflictPlayerDamage(owner);
+    if (owner && xBaseIsA(owner, kPlayerTypeIndex) && parentAction) parentAction->InflictPlayerDamage(owner);
 }
 
 void zNPCBTDamagePlayerOnContactAction::Begin() {

@@ -18,11 +18,7 @@ constexpr uint16_t kHeadTrackCentreFlag = 0x20;
 
 } // namespace
 
-zNPCGeneric* zNPCBTAsGeneric(zNPCBase* npc) {
-    if (!npc || !npc->type) return nullptr;
-    const eNPCType kind = npc->type->npcTypeEnum;
-    return kind == eNPCType_NPCGeneric || kind == eNPCType_GenericSpawner ? static_cast<zNPCGeneric*>(npc) : nullptr;
-}
+zNPCGeneric* zNPCBTAsGeneric(zNPCBase* npc) { return zNPCGenericOf(npc); }
 
 eTaskState zNPCBTStartHeadTrackingAction::Update(float) {
     zNPCGeneric* generic = zNPCBTAsGeneric(npcBase);

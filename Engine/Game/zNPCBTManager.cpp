@@ -136,7 +136,7 @@ int zNPCBTManager::SystemEvent(xBase* from, xBase*, unsigned int event, Zozu::Ev
         }
         return 1;
     case kBTManagerEventPlayerDamaged:
-        if (from && from->baseType == kPlayerTypeIndex) bb.Write(NPC_VAR_MELEE_PLAYER, static_cast<zPlayer*>(from));
+        if (from && xBaseIsA(from, kPlayerTypeIndex)) bb.Write(NPC_VAR_MELEE_PLAYER, static_cast<zPlayer*>(from));
         return 1;
     case kBTManagerEventCombatFinisher:
         if (EventParamsHold(event, params, 4)) bb.Write(NPC_VAR_CURRENT_PROJECTILE_ID, Shared::LoadBE<int32_t>(EventParamBytes(params)));

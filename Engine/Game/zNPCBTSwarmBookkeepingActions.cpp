@@ -12,10 +12,8 @@
 
 namespace {
 
-/// The action's NPC as a swarm: its type is the swarm kind; null otherwise.
-zNPCGenericSwarm* BookkeepingSwarm(zNPCBase* npc) {
-    return npc && npc->type && npc->type->npcTypeEnum == eNPCType_GenericSwarm ? static_cast<zNPCGenericSwarm*>(npc) : nullptr;
-}
+/// The action's NPC as a swarm: made as the swarm kind; null otherwise.
+zNPCGenericSwarm* BookkeepingSwarm(zNPCBase* npc) { return zNPCGenericSwarmOf(npc); }
 
 } // namespace
 

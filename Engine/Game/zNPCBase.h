@@ -42,6 +42,8 @@ constexpr int kNPCExtraModels = 2;
 /// An NPC.
 class zNPCBase : public World::xOGEntity {
 public:
+    /// Made as the NPC base kind; each kind's class makes it its own.
+    zNPCBase() { typeID = kNPCTypeIndex; }
     /// An NPC that goes away leaves the players' enemy registries.
     ~zNPCBase() override;
     void UpdateRender() override;

@@ -148,7 +148,7 @@ void zNPCBase::GiveNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage) {
     } else {
         info.flags = zNPCKnockbackFlags(damage.knockback);
         info.from = damage.from;
-        info.npcEntity = npcEnt && npcEnt->baseType == kNPCEntityTypeIndex ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
+        info.npcEntity = npcEnt && xBaseIsA(npcEnt, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
         info.damageHP = damage.damage;
         info.hitSource = damage.source;
         info.hitTarget = damage.target;
@@ -169,7 +169,7 @@ void zNPCBase::GiveNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage) {
 void zNPCBase::NPCGivesDamage(xEnt* target, xEnt* entity, const zCombatDamageInfo& damage) {
     zNPCGivesDamageInfo info;
     info.toEnt = target;
-    info.npcEntity = entity && entity->baseType == kNPCEntityTypeIndex ? static_cast<zNPCEntity*>(entity) : nullptr;
+    info.npcEntity = entity && xBaseIsA(entity, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(entity) : nullptr;
     info.damageHP = damage.damage;
     info.hitSource = damage.source;
     info.hitTarget = damage.target;

@@ -13,6 +13,7 @@
 #include "Engine/Game/zNPCBiplaneBTClient.h"
 #include "Engine/Game/zNPCBiplaneSteering.h"
 #include "Engine/Game/zNPCCombat.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPlayer.h"
@@ -98,13 +99,12 @@ eBiplaneDamageStage zNPCBiplaneDamageStage(float maximumHP, float remainingHP, f
     return eBiplaneStageNone;
 }
 
-zNPCBiplane* zNPCBiplaneOf(xBase* object) {
-    if (!object || object->baseType != kNPCTypeIndex) return nullptr;
-    auto* npc = static_cast<zNPCBase*>(object);
-    return npc->type && npc->type->npcTypeEnum == eNPCType_VYRNBiplane ? static_cast<zNPCBiplane*>(npc) : nullptr;
-}
+zNPCBiplane* zNPCBiplaneOf(xBase* object) { return static_cast<zNPCBiplane*>(zNPCOfKind(object, eNPCType_VYRNBiplane)); }
 
-zNPCBiplane::zNPCBiplane() { defaultCombatParams.hitPoints = 1.0f; }
+zNPCBiplane::zNPCBiplane() {
+    typeID = Util::RTTID_IndexOfName("VYRNBiplane");
+    defaultCombatParams.hitPoints = 1.0f;
+}
 
 void zNPCBiplane::Initialize(const zNPCStatus*) {
     const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
@@ -294,9 +294,9 @@ bool zNPCBiplane::IsPositionVisible(const xVec3& target) const {
     xHavok_TestRayInSimWorldPerFace({from->x, from->y, from->z, 1.0f}, {target.x, target.y, target.z, 1.0f}, collector, eFixedLayer);
     if (!collector.hitIt) return true;
     if (!collector.hitObj) return false;
-    if (collector.hitObj->baseType == kBiplanePlayerType) return true;
+    if (xBaseIsA(collector.hitObj, kBiplanePlayerType)) return true;
     const bool bot = npcTemplate && npcTemplate->templateAsset && npcTemplate->templateAsset->UserData == kBiplaneBotUserData;
-    return bot && collector.hitObj->baseType == kBiplaneNPCEntityType;
+    return bot && xBaseIsA(collector.hitObj, kBiplaneNPCEntityType);
 }
 
 int zNPCBiplane::GetEnemies(xBase** out) const {

@@ -108,7 +108,7 @@ eTaskState zNPCBiplaneBTAttackFireAction::Update(float) {
     if (direction2 >= kBiplaneFireTinySq) direction = xVec3Scaled(direction, 1.0f / std::sqrt(direction2));
     const xVec3 impact = xVec3Sum(frame->pos, xVec3Scaled(direction, range * collector.nearDist));
     xBase* hit = collector.hitObj;
-    if (hit && (hit->baseType == kPlayerTypeIndex || hit->baseType == kNPCEntityTypeIndex)) {
+    if (hit && (xBaseIsA(hit, kPlayerTypeIndex) || xBaseIsA(hit, kNPCEntityTypeIndex))) {
         BiplaneFireEffect("Biplane_ImpactSpark_Biplane", impactSparkBiplaneFXScript, impact, g_I3);
     } else {
         BiplaneFireEffect("Biplane_ImpactSpark", impactSparkFXScript, impact, g_I3);

@@ -112,7 +112,7 @@ bool zNPCBTBiplaneAnyNPCUnderAttackCondition::Evaluate() const { return BiplaneA
 
 bool zNPCBTBiplaneTargetIsPlaneCondition::Evaluate() const {
     const xBase* target = zNPCBiplaneBTCurrentTarget(btClient);
-    return target && (target->baseType == kNPCEntityTypeIndex || target->baseType == kPlayerTypeIndex);
+    return target && (xBaseIsA(target, kNPCEntityTypeIndex) || xBaseIsA(target, kPlayerTypeIndex));
 }
 
 bool zNPCBTBiplaneTargetIsStaticCondition::Evaluate() const {

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Shared/ByteOrder.h"
@@ -18,8 +19,8 @@ xBase* BiplaneManagerTargetOf(unsigned int event, const Zozu::EventAny* params) 
     xBase* object = zSceneFindObject(Shared::LoadBE<uint64_t>(reinterpret_cast<const unsigned char*>(params)));
     if (!object) return nullptr;
     if (object->baseFlags & kBaseIsEntity) return object;
-    if (object->baseType == kNPCTypeIndex) return static_cast<zNPCBase*>(object)->npcEntity;
-    return nullptr;
+    const zNPCBase* npc = zNPCBaseOf(object);
+    return npc ? npc->npcEntity : nullptr;
 }
 
 } // namespace

@@ -50,8 +50,8 @@ void zNPCBiplaneProxyCollisionListener::processConstraintsCallback(PhysicsKit::P
         xBase* a = BiplaneContactObject(point.collidableA);
         xBase* b = BiplaneContactObject(point.collidableB);
         if (!a || !b) continue;
-        const bool npcIsA = a->baseType == kBiplaneContactNPCEntity;
-        if (!npcIsA && b->baseType != kBiplaneContactNPCEntity) continue;
+        const bool npcIsA = xBaseIsA(a, kBiplaneContactNPCEntity);
+        if (!npcIsA && !xBaseIsA(b, kBiplaneContactNPCEntity)) continue;
         auto* body = static_cast<zNPCEntity*>(npcIsA ? a : b);
         xBase* other = npcIsA ? b : a;
         if (!body->frame) continue;
@@ -59,7 +59,7 @@ void zNPCBiplaneProxyCollisionListener::processConstraintsCallback(PhysicsKit::P
         const xVec3& A = body->frame->mat.at;
         // The normal as seen from the plane: from the surface towards it.
         const xVec3 n = npcIsA ? xVec3{point.normal.x, point.normal.y, point.normal.z} : xVec3{-point.normal.x, -point.normal.y, -point.normal.z};
-        if (other->baseType == kBiplaneContactPlayer) {
+        if (xBaseIsA(other, kBiplaneContactPlayer)) {
             if (body->owner && body->owner->alive) {
                 BiplaneContactKill(owner);
                 BiplaneContactKill(other);

@@ -3,13 +3,13 @@
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zPlayer.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 namespace {
 
 const zNPCBase* BugNPCOf(const xBase* object) {
-    return object && Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex) ? static_cast<const zNPCBase*>(object) : nullptr;
+    return zNPCBaseOf(object);
 }
 
 int LiveMembers(const zNPCGenericSwarm& swarm) {

@@ -18,7 +18,7 @@ void Describe(xEnt* npcEnt, const zCombatDamageInfo& damage, eNPCHitReaction rea
     if (!out) return;
     out->flags = zNPCKnockbackFlags(damage.knockback);
     out->from = damage.from;
-    out->npcEntity = npcEnt && npcEnt->baseType == kNPCEntityTypeIndex ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
+    out->npcEntity = npcEnt && xBaseIsA(npcEnt, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
     out->damageHP = damage.damage;
     out->remainingHP = remaining;
     out->hitSource = damage.source;
@@ -102,7 +102,7 @@ bool zNPCCombat::HandleNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage, 
     }
     if (hitsDisabled) return false;
     if (!damageDisabled) baseCombat.currentHitPoints = std::max(baseCombat.currentHitPoints - damage.damage, 0.0f);
-    zNPCBase* npc = npcEnt && npcEnt->baseType == kNPCEntityTypeIndex ? static_cast<zNPCEntity*>(npcEnt)->owner : owner;
+    zNPCBase* npc = npcEnt && xBaseIsA(npcEnt, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(npcEnt)->owner : owner;
     if (npc && npc->npcSteering) {
         const xVec3 push{damage.knockback.x, 0.0f, damage.knockback.z};
         npc->npcSteering->ApplyExternalVelocity(&push);

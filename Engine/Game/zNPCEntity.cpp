@@ -114,7 +114,7 @@ void zNPCEntity::FindModelAndTable() {
     bodySettings = zNPCBodySettings::Of(record);
     uint64_t characterId = npcAsset->ChrAssetID.Get();
     if (characterId == 0) characterId = TemplateCharacterID(record);
-    if (npcAsset->base.baseType.Get() == kAnimViewerBaseType) characterId = zNPCAnimViewer::ModelAssetID(characterId);
+    if (handle && handle->typeID == kAnimViewerBaseType) characterId = zNPCAnimViewer::ModelAssetID(characterId);
     auto* character = FindRecord<Zozu::CharacterAssets>(characterId, "CharacterAssets");
     if (character) {
         CopyShadowSettings(*npcAsset, character->ModelInstance);

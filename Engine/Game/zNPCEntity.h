@@ -53,6 +53,8 @@ public:
     /// Squared distance within which a player keeps a resting body's proxy stepping.
     static constexpr float kProxyWakeDistanceSq = 2500.0f;
 
+    /// A body is made as an NPC entity whatever the type of its NPC's handle.
+    zNPCEntity() { typeID = kNPCEntityTypeIndex; }
     ~zNPCEntity() override;
 
     /// Kept only while the body has no owner (before attach).

@@ -14,6 +14,7 @@
 #include "Engine/Game/zNPCBTClient.h"
 #include "Engine/Game/zNPCBTManager.h"
 #include "Engine/Game/zNPCCombat.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCPerception.h"
@@ -48,6 +49,7 @@ const zNPCHitReactionTable sNPCGenericHitReactionTable[2] = {{eHitSourceGENERAL,
 zNPCEntityParams zNPCGeneric::sEntParams = {nullptr, &zNPCGeneric::AfterAnimMatrices, nullptr, nullptr, 0, 0};
 
 zNPCGeneric::zNPCGeneric() {
+    typeID = Util::RTTID_IndexOfName("NPCGeneric");
     leanSpring.mResponse = 10.0f;
     defaultCombatParams.hitPoints = 1.0f;
 }
@@ -195,8 +197,7 @@ void zNPCGeneric::Uninitialize(zNPCStatus*) {
 }
 
 zNPCGeneric* zNPCGenericOf(xBase* object) {
-    constexpr uint32_t kTypeNPCGeneric = Util::RTTID_IndexOfName("NPCGeneric");
-    constexpr uint32_t kTypeGenericSpawner = Util::RTTID_IndexOfName("GenericSpawner");
-    if (!object || (object->baseType != kTypeNPCGeneric && object->baseType != kTypeGenericSpawner)) return nullptr;
-    return static_cast<zNPCGeneric*>(object);
+    if (zNPCBase* npc = zNPCOfKind(object, eNPCType_NPCGeneric)) return static_cast<zNPCGeneric*>(npc);
+    // The spawner is a generic NPC too.
+    return static_cast<zNPCGeneric*>(zNPCOfKind(object, eNPCType_GenericSpawner));
 }

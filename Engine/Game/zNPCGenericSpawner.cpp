@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCGenericSpawner.h"
 
 #include "Engine/Game/zNPCGenericPool.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
@@ -19,9 +20,10 @@ constexpr uint32_t kSpawnerPoolType = Util::RTTID_IndexOfName("NPCGenericPool");
 } // namespace
 
 zNPCGenericSpawner* zNPCGenericSpawnerOf(xBase* object) {
-    constexpr uint32_t kTypeSpawner = Util::RTTID_IndexOfName("GenericSpawner");
-    return object && object->baseType == kTypeSpawner ? static_cast<zNPCGenericSpawner*>(object) : nullptr;
+    return static_cast<zNPCGenericSpawner*>(zNPCOfKind(object, eNPCType_GenericSpawner));
 }
+
+zNPCGenericSpawner::zNPCGenericSpawner() { typeID = Util::RTTID_IndexOfName("GenericSpawner"); }
 
 const Zozu::GenericSpawner* zNPCGenericSpawner::SpawnerRecord() const {
     return reinterpret_cast<const Zozu::GenericSpawner*>(npcAsset);

@@ -20,6 +20,8 @@ public:
     static constexpr uint32_t kEventSpawningDisabled = 0x2EABFF2D;
     static constexpr uint32_t kEventSpawningEnabled = 0x68AE2F3A;
 
+    /// Made as the spawner kind.
+    zNPCGenericSpawner();
     void Initialize(const zNPCStatus* status) override;
     /// Takes its record and its pool (null when the record's `enemyList` names none) and enables
     /// spawning; the generic activation's result.

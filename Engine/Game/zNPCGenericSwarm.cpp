@@ -114,6 +114,8 @@ const zNPCHitReactionTable sGenericSwarmCombatReactionTable[2] = {{eHitSourceDEA
 zNPCEntityParams zNPCGenericSwarm::sEntParams = {};
 zNPCCombatParams zNPCGenericSwarm::sCombatParams = {};
 
+zNPCGenericSwarm::zNPCGenericSwarm() { typeID = Util::RTTID_IndexOfName("GenericSwarm"); }
+
 namespace zNPCGenericSwarmNS {
 zDecal* defaultDecalGenerator = nullptr;
 zSoundFX* defaultSplatSound = nullptr;
@@ -168,7 +170,6 @@ void zNPCGenericSwarm::Initialize(const zNPCStatus*) {
         }
         auto* body = new (bodyBlock) zNPCEntity();
         body->handle = handle;
-        body->typeID = handle ? handle->typeID : 0;
         body->SetParameters(&sEntParams);
         body->owner = this;
         body->Attached(nullptr);

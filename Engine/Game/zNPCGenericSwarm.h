@@ -39,6 +39,9 @@ public:
     static constexpr int32_t kSpawnSwarmCopy = 4;
     static constexpr int32_t kSpawnSwarmEmit = 5;
 
+    /// Made as the swarm kind.
+    zNPCGenericSwarm();
+
     /// Looked at to find the slot of a killed member; the player-kill events, "Spawn Member" and
     /// "Kill Member"; everything else goes to the NPC base.
     int SystemEvent(xBase* from, xBase* to, unsigned int toEvent, Zozu::EventAny* params) override;

@@ -56,7 +56,7 @@ void zNPCGenericSwarm::KillMember(int slot, xBase* killer, bool squish) {
     memberStatus[slot] = 0;
     if (body && body->enabled) body->DisableCollision();
     if (entFXs[slot]) entFXs[slot]->StopFX(SwarmKillLoopFXName());
-    const zPlayer* player = killer && killer->baseType == kSwarmKillerPlayerType ? static_cast<const zPlayer*>(killer) : nullptr;
+    const zPlayer* player = killer && xBaseIsA(killer, kSwarmKillerPlayerType) ? static_cast<const zPlayer*>(killer) : nullptr;
     if (player && player->eName != PLAYER_JORY && squish && body && body->frame) {
         const Zozu::GenericSwarm* record = SwarmRecord();
         const uint64_t named = record ? record->DeathDecal.Get() : 0;
@@ -113,7 +113,7 @@ int zNPCGenericSwarm::SystemEvent(xBase* from, xBase* to, unsigned int toEvent, 
     }
     if (toEvent == kEventKillMember) {
         int slot = -1;
-        if (to && to->baseType == kSwarmMemberBodyType) slot = SlotOfBody(to);
+        if (to && xBaseIsA(to, kSwarmMemberBodyType)) slot = SlotOfBody(to);
         else slot = GetRandomAliveChildNum();
         if (slot >= 0 && memberStatus[slot] > 0) KillMember(slot, from, false);
         return 0;

@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
@@ -123,11 +124,6 @@ void zNPCGenericSwarm::UpdateContextButtons() {
     });
 }
 
-zNPCGenericSwarm* zNPCGenericSwarmOf(xBase* object) {
-    constexpr uint32_t kSwarmTypeIndex = Util::RTTID_IndexOfName("GenericSwarm");
-    if (!object || object->baseType != kSwarmTypeIndex) return nullptr;
-    const auto* npc = static_cast<zNPCBase*>(object);
-    return npc->type && npc->type->npcTypeEnum == eNPCType_GenericSwarm ? static_cast<zNPCGenericSwarm*>(object) : nullptr;
-}
+zNPCGenericSwarm* zNPCGenericSwarmOf(xBase* object) { return static_cast<zNPCGenericSwarm*>(zNPCOfKind(object, eNPCType_GenericSwarm)); }
 
 const zNPCGenericSwarm* zNPCGenericSwarmOf(const xBase* object) { return zNPCGenericSwarmOf(const_cast<xBase*>(object)); }

@@ -6,7 +6,6 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Util/RTTID.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ void zNPCGroupBase::Setup() {
         xBase* object = npcID ? zSceneFindObject(npcID) : nullptr;
         if (!object) return nullptr;
         // Only NPCs can be held: anything else the id names is left out, with a report.
-        if (!Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex)) {
+        if (!xBaseIsA(object, kNPCTypeIndex)) {
             OSReport("NPC group 0x%016llX: 0x%016llX is no NPC; left out\n", static_cast<unsigned long long>(id), static_cast<unsigned long long>(npcID));
             return nullptr;
         }

@@ -275,7 +275,7 @@ bool zNPCPerception::ShapeAccepts(const Zozu::PerceptionNode& node, const xVec3&
     switch (node.Shape) {
     case Sphere: return distSq <= radius * radius;
     case SoundSphere:
-        if (target->baseType != kPlayerType) return false;
+        if (!xBaseIsA(target, kPlayerType)) return false;
         if (static_cast<const zCommonPlayer*>(target)->GetNoiseLevel() < Float(node.data[1])) return false;
         return distSq <= radius * radius;
     case Cylinder: return InCylinder(d, radius, Float(node.data[1]) * scale, Float(node.data[2]) * scale);
@@ -341,7 +341,7 @@ bool zNPCPerceptionTarget::zLOSCache::CheckLineOfSight(zNPCEntity* npcEntity, xE
     xVec3 from{0.0f, 0.0f, 0.0f};
     if (npc) from = zNPCPerceptionCentre(npc);
     bool clear;
-    if (target->baseType == kPlayerType) {
+    if (xBaseIsA(target, kPlayerType)) {
         const zPlayer* player = static_cast<const zPlayer*>(target);
         clear = zNPCPerception::CheckLineOfSight(from, PlayerBone(target, 0), npcEntity, target);
         const int spheres = player->numExtraSpheres < zPlayer::kMaxExtraSpheres ? player->numExtraSpheres : zPlayer::kMaxExtraSpheres;

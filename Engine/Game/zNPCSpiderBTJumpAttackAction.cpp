@@ -71,7 +71,7 @@ void zSpiderJumpPlayerCollisionListener::characterInteractionCallback(PhysicsKit
                                                                       PhysicsKit::PhysicsCharacterProxy* other, const PhysicsKit::CdPoint&) {
     const PhysicsKit::PhysicsPhantom* phantom = other ? other->shapePhantom() : nullptr;
     auto* object = phantom ? reinterpret_cast<xBase*>(phantom->userData()) : nullptr;
-    if (!object || object->baseType != kSpiderPlayerBaseType || !owner) return;
+    if (!object || !xBaseIsA(object, kSpiderPlayerBaseType) || !owner) return;
     owner->AttachToPlayer(SpiderHumanOf(static_cast<zPlayer*>(object)));
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCSteering.h"
 
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zWallNet.h"
 #include "Engine/Schema/NPCAsset.h"
@@ -35,8 +36,8 @@ int zNPCSteering::SystemEvent(xBase*, xBase*, unsigned int event, Zozu::EventAny
 }
 
 const zWallNet* zNPCSteeringWallNetOf(const xBase* npc) {
-    if (!npc || npc->baseType != kNPCTypeIndex) return nullptr;
-    const zNPCSteering* steering = static_cast<const zNPCBase*>(npc)->npcSteering;
+    const zNPCBase* made = zNPCBaseOf(npc);
+    const zNPCSteering* steering = made ? made->npcSteering : nullptr;
     return steering ? steering->wallNet : nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/Game/zNPCCombat.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCExtraModel.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCLogic.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCTemplate.h"
@@ -51,7 +52,10 @@ void zNPCVYRNGeneric::Type::InitTypeParameters() {
     createAnimTable = &zNPCVYRNGeneric::Type::CreateAnimTable;
 }
 
-zNPCVYRNGeneric::zNPCVYRNGeneric() { defaultCombatParams.hitPoints = 1.0f; }
+zNPCVYRNGeneric::zNPCVYRNGeneric() {
+    typeID = Util::RTTID_IndexOfName("VYRNGeneric");
+    defaultCombatParams.hitPoints = 1.0f;
+}
 
 void zNPCVYRNGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
@@ -183,5 +187,5 @@ bool zNPCVYRNGeneric::GetFleePoint(xVec3& out) const {
 }
 
 zNPCVYRNGeneric* zNPCVYRNGenericOf(zNPCBase* npc) {
-    return npc && npc->type && npc->type->npcTypeEnum == eNPCType_VYRNGeneric ? static_cast<zNPCVYRNGeneric*>(npc) : nullptr;
+    return static_cast<zNPCVYRNGeneric*>(zNPCOfKind(npc, eNPCType_VYRNGeneric));
 }

@@ -71,7 +71,7 @@ bool zNavLink::TryLock(xBase* user, bool looseLock) {
         isLooseLock = looseLock;
         return true;
     }
-    if (!isLooseLock || !user || lockedBy->baseType != kPlayerTypeIndex || user->baseType != kPlayerTypeIndex) return false;
+    if (!isLooseLock || !user || !xBaseIsA(lockedBy, kPlayerTypeIndex) || !xBaseIsA(user, kPlayerTypeIndex)) return false;
     if (!(NearerMarkerDistSq(*this, user) < NearerMarkerDistSq(*this, lockedBy))) return false;
     lockedBy = user;
     isLooseLock = looseLock;

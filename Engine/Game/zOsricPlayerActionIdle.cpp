@@ -60,7 +60,7 @@ void zOsricPlayerIdle::Begin() {
 void zOsricPlayerIdle::LookAtPartyMember() {
     zCommonPlayer* osric = Player();
     xEnt* previous = osric->headTrackPoiEnt;
-    if (previous && previous->baseType != kPlayerTypeIndex) return;
+    if (previous && !xBaseIsA(previous, kPlayerTypeIndex)) return;
     zPlayer* pick = zSceneInOsricLikesQuib() ? OsricVisibleMember(osric, PLAYER_QUIB) : nullptr;
     if (!pick) pick = OsricVisibleMember(osric, PLAYER_JORY);
     if (pick) osric->HeadTrackingSetFocusEnt(pick);

@@ -106,7 +106,9 @@ struct zCombatDamageInfo;
 
 class zPlayer : public zEnt {
 public:
+    /// Made as the player kind, before any handle names it.
     zPlayer() {
+        typeID = kPlayerTypeIndex;
         xEntDriveInit(&drv, this);
         interactionManager.player = this;
     }

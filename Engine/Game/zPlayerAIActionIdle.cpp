@@ -65,7 +65,7 @@ void IdlePlayerCollisionListener::contactPointRemovedCallback(PhysicsKit::Physic
 void IdlePlayerCollisionListener::Note(const PhysicsKit::CdPoint& point, bool touching) {
     xBase* a = point.collidableA ? TriggerCollidableOwner(*point.collidableA) : nullptr;
     xBase* b = point.collidableB ? TriggerCollidableOwner(*point.collidableB) : nullptr;
-    if (!a || !b || a->baseType != kPlayerTypeIndex || b->baseType != kPlayerTypeIndex) return;
+    if (!a || !b || !xBaseIsA(a, kPlayerTypeIndex) || !xBaseIsA(b, kPlayerTypeIndex)) return;
     xBase* other = a == static_cast<xBase*>(player) ? b : b == static_cast<xBase*>(player) ? a : nullptr;
     if (!other) return;
     auto* p = static_cast<zPlayer*>(other);

@@ -277,7 +277,7 @@ void zPlayerAIActionMoveTo::UpdateMove(bool walking) {
     const float width = std::min(std::sqrt(MoveToDistanceSqrXZ(position, currGoal)), 2.0f);
     const xVec3 probe{position.x, position.y + 1.2f, position.z};
     if (thePlayer->pCharacterProxy && DetectAvoidance(thePlayer->pCharacterProxy, probe, stick, width, 1.5f, 1.0f, hitPos, avoidDir, hitObject) &&
-        !(hitObject && hitObject->baseType == kMoveToPlayerBaseType)) {
+        !(hitObject && xBaseIsA(hitObject, kMoveToPlayerBaseType))) {
         const float dx = currGoal.x - hitPos.x, dy = currGoal.y - hitPos.y, dz = currGoal.z - hitPos.z;
         if (dx * dx + dy * dy + dz * dz > 1.5f * 1.5f) {
             stick = {stick.x + avoidDir.x, 0.0f, stick.z + avoidDir.z};

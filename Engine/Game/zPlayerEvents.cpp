@@ -140,7 +140,7 @@ void zPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* param
         }
         if (damage == 0.0f) return;
         if (!Damage(MakeDamage(0, from, damage, source, knockback))) return;
-        if (!from || from == this || from->baseType != kPlayerTypeIndex) return;
+        if (!from || from == this || !xBaseIsA(from, kPlayerTypeIndex)) return;
         zEntEvent(this, 0, from, kEventHitPlayer, nullptr, FE_NO);
         if (IsDead()) zEntEvent(this, 0, from, kEventKilledPlayer, nullptr, FE_NO);
     } else if (event == kEventDamagePlayer) {

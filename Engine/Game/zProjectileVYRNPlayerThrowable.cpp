@@ -8,7 +8,7 @@ bool zProjectileVYRNPlayerThrowable::Initialize(World::EntityHandleBase* project
                                                 xBase* newOwner) {
     const bool made = zProjectile::Initialize(projectileHandle, launchData, newOwner);
     // The carrier is a player only when the maker says so; anything else carries nothing.
-    player = newOwner && newOwner->baseType == kPlayerTypeIndex ? static_cast<zPlayer*>(newOwner) : nullptr;
+    player = newOwner && xBaseIsA(newOwner, kPlayerTypeIndex) ? static_cast<zPlayer*>(newOwner) : nullptr;
     currentAge = -1.0f;
     if (PhysicsKit::PhysicsBody* body = Body()) {
         physicsEntity.havokMode = zProjectileHavok::KEYFRAME_HAVOK;

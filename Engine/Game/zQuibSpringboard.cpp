@@ -63,7 +63,7 @@ bool BouncesFrom(const zPlayer* p, uint32_t action) {
 bool StandsOnBird(const zPlayer* p) {
     if (p->floor_object.type != FLOOR_XENT || !p->floor_object.pointer) return false;
     const auto* under = static_cast<const xEnt*>(p->floor_object.pointer);
-    return under->baseType == kPlayerBaseType && static_cast<const zPlayer*>(under)->eName == PLAYER_QUIB;
+    return xBaseIsA(under, kPlayerBaseType) && static_cast<const zPlayer*>(under)->eName == PLAYER_QUIB;
 }
 
 } // namespace

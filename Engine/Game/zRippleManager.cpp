@@ -27,7 +27,7 @@ float Dist2(const xVec3& a, const xVec3& b) {
 
 // A ripple a query may answer: playing, with an owner of the wanted kind.
 bool Playing(const RippleTableElement& ripple, bool players) {
-    return ripple.fxSpawn && ripple.owner && (ripple.owner->baseType == kPlayerTypeIndex) == players;
+    return ripple.fxSpawn && ripple.owner && (xBaseIsA(ripple.owner, kPlayerTypeIndex)) == players;
 }
 
 FX::zFXSpawn* FindRippleEffect() { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash("WaterSurfaceRippleRef"))); }

@@ -12,7 +12,6 @@
 #include "Engine/Game/zSoundModule.h"
 #include "Platform/Sound/Event.h"
 #include "Source/Engine/System/Game.h"
-#include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -48,7 +47,7 @@ const xVec3* zSoundFX::TrackedPosition() {
     // The followed entity is looked up by its id each time, so an entity that has gone is never read.
     Reset();
     if (!attachedTo) return &recordPos;
-    if (Util::RTTID_DerivesFrom(attachedTo->baseType, kNPCTypeIndex)) {
+    if (xBaseIsA(attachedTo, kNPCTypeIndex)) {
         // A swarm has no body: its sound follows the middle of its live members.
         if (zNPCGenericSwarm* swarm = zNPCGenericSwarmOf(attachedTo)) return &swarm->averagePos;
         const zNPCEntity* body = static_cast<zNPCBase*>(attachedTo)->npcEntity;

@@ -12,6 +12,7 @@
 #include "Engine/Game/zNPCBTConditionSupport.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zNPCSnakeBTActions.h"
 #include "Engine/Game/zNPCVars.h"
 #include "Engine/Game/zPlayer.h"
@@ -20,7 +21,6 @@
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Math/Matrix.h"
-#include "Source/Engine/Util/RTTID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,8 +318,9 @@ void zTailTracker::TouchedByPlayer(zPlayer* player, const PhysicsKit::PhysicsWor
 void zTailTracker::MonitorForSnakeBitesEel(float damageDist, uint64_t eel, zBlackboard* blackboard) {
     if (procTailEnabled || timeSinceDamagedPlayer < playerInvulnerabilityAfterHit || damageDist <= 0.0f || !blackboard || eel == 0) return;
     xBase* object = zSceneFindObject(eel);
-    if (!object || !Util::RTTID_DerivesFrom(object->baseType, kNPCTypeIndex)) return;
-    const xVec3 e = zNPCBTPosition(static_cast<zNPCBase*>(object));
+    zNPCBase* npc = zNPCBaseOf(object);
+    if (!npc) return;
+    const xVec3 e = zNPCBTPosition(npc);
     const float dx = e.x - snakeHeadPos.x, dz = e.z - snakeHeadPos.z;
     if (dx * dx + dz * dz < damageDist * damageDist) blackboard->Write<int>(NPC_VAR_SNAKE_ATTACK_MODE, kTailSnakeAttackModeBite);
 }

@@ -19,7 +19,6 @@
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsWorldObject.h"
 #include "Source/Engine/Graphics/Display.h"
-#include "Source/Engine/Util/RTTID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,12 +139,12 @@ void zTarget::Update(float) {
 bool zTarget::SelfAim() const {
     if (!outputOwner || !owner) return false;
     const PhysicsKit::PhysicsWorldObject* hit = outputOwner;
-    if (Util::RTTID_DerivesFrom(owner->baseType, kSceneTypeNPCBase)) {
+    if (xBaseIsA(owner, kSceneTypeNPCBase)) {
         const zPlayer* first = globals.players.numPlayers > 0 ? globals.players.playerArray[0] : nullptr;
         const zNPCEntity* ent = static_cast<const zNPCBase*>(owner)->npcEntity;
         return (first && hit == first->pPhantomObject) || (ent && hit == ent->pPhantomObject);
     }
-    return owner->baseType == kPlayerTypeIndex && hit == static_cast<const zPlayer*>(owner)->pPhantomObject;
+    return xBaseIsA(owner, kPlayerTypeIndex) && hit == static_cast<const zPlayer*>(owner)->pPhantomObject;
 }
 
 void zTarget::MarkerStatusUpdate() {

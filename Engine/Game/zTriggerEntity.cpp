@@ -8,19 +8,17 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnFloatingObject.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/Util/RTTID.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
 
 constexpr uint32_t kTrigEntTypeSpawner = 103;
-constexpr uint32_t kTrigEntTypeNPC = 49;
 constexpr uint32_t kTrigEntTypePlayer = 72;
 constexpr uint32_t kTrigEntTypeFloating = 45;
 constexpr unsigned int kTrigEntEnterAny = 0x8A812DD8;
@@ -137,8 +135,7 @@ bool zTriggerEntity::ObjectInside(xBase* object) const {
                 if (shot->owner == object && PointIntersects(shot->GetTransform().pos)) return true;
         return false;
     }
-    if (Util::RTTID_DerivesFrom(type, kTrigEntTypeNPC)) {
-        const auto* npc = static_cast<const zNPCBase*>(object);
+    if (const zNPCBase* npc = zNPCBaseOf(object)) {
         if (!npc->present || !npc->npcEntity) return false;
         return TrigEntBodyOrModel(npc->npcEntity, p) && PointIntersects(p);
     }

@@ -215,9 +215,9 @@ void BspCollisionListener::contactPointAddedCallback(PhysicsKit::PhysicsCharacte
     if (!parentAction) return;
     xBase* first = CrocOwnerOf(point.collidableA);
     xBase* second = CrocOwnerOf(point.collidableB);
-    if (!first || first->baseType != kCrocNPCEntityBaseType || !second) return;
+    if (!first || !xBaseIsA(first, kCrocNPCEntityBaseType) || !second) return;
     const xVec3 n{point.normal.x, point.normal.y, point.normal.z};
-    if (second->baseType == kCrocPlayerBaseType) parentAction->PlayerContact(static_cast<zPlayer*>(second));
+    if (xBaseIsA(second, kCrocPlayerBaseType)) parentAction->PlayerContact(static_cast<zPlayer*>(second));
     else if (std::fabs(n.y) < kCrocWallYThresh) parentAction->OtherContact(second, n);
 }
 

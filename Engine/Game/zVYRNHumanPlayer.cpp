@@ -78,7 +78,7 @@ void zVYRNHumanPlayer::AbsControl(float x, float y, float dt) {
 bool zVYRNHumanPlayer::Damage(const zCombatDamageInfo& info) {
     zPlayerAction* current = actionManager.currentAction;
     const bool blocking = current && current->GetID() == zVYRNHumanActionID::CombatBlock;
-    if (!blocking || !info.from || info.from->baseType != kNPCEntityTypeIndex) return zVYRNPlayer::Damage(info);
+    if (!blocking || !info.from || !xBaseIsA(info.from, kNPCEntityTypeIndex)) return zVYRNPlayer::Damage(info);
     const xEnt* attacker = static_cast<const xEnt*>(info.from);
     if (attacker->frame) {
         const xVec3 at = HumanFramePosition(this);

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zVYRNHumanPlayerActionCombat.h"
 #include "Engine/Game/zVYRNHumanPlayerActionIDs.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -65,9 +66,10 @@ void zVYRNHumanPlayerAIFakeFightDog::AddActionTransitions(xAnimTable* table) {
 void zVYRNHumanPlayerAIFakeFightDog::Move(xScene* scene, float dt, xEntFrame* frame) {
     zVYRNPlayer* p = Player();
     xBase* target = npc ? npc : zVyrnCombat::GetClosestLiveEnemy(p, kFaceEnemyRange);
-    if (target && target->baseType == kNPCTypeIndex && frame) {
+    const zNPCBase* npc = zNPCBaseOf(target);
+    if (npc && frame) {
         xVec3 at{};
-        static_cast<const zNPCBase*>(target)->GetPosition(&at);
+        npc->GetPosition(&at);
         xVec3 d = xVec3Difference(at, frame->mat.pos);
         d.y = 0.0f;
         const float lengthSq = d.length2();

@@ -6,6 +6,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zPlayerSummon.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -41,9 +42,9 @@ zDirection* HumanUnsummonDirection(const zVYRNHumanPlayer* to, unsigned int even
 }
 
 xVec3 HumanObjectPosition(const xBase* object) {
-    if (object->baseType == kNPCTypeIndex) {
+    if (const zNPCBase* npc = zNPCBaseOf(object)) {
         xVec3 at{};
-        static_cast<const zNPCBase*>(object)->GetPosition(&at);
+        npc->GetPosition(&at);
         return at;
     }
     if (object->baseFlags & kBaseIsEntity) {
@@ -126,7 +127,7 @@ void zVYRNHumanPlayer::HandleEvent(xBase* from, unsigned int event, Zozu::EventA
     if (event == kDogStartFakeFight || event == kDogStopFakeFight) {
         zVYRNHumanPlayerAIFakeFightDog* fight = HumanFakeFight(actionManager);
         const bool start = event == kDogStartFakeFight;
-        if (!fight || (start && !(from && from->baseType == kNPCTypeIndex))) return;
+        if (!fight || (start && !zNPCBaseOf(from))) return;
         fight->npc = start ? from : nullptr;
         if (Host::TraceOn(Host::Trace::Player))
             Host::TracePrint(Host::Trace::Player, "player %d fake fight %s 0x%016llX", playerIndex, start ? "answered" : "stopped",

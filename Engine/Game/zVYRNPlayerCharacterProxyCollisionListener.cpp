@@ -34,10 +34,10 @@ constexpr uint32_t kAIJumpActionID = 0x26;
 
 xBase* ObjectOf(const PhysicsWorldObject* object) { return object ? reinterpret_cast<xBase*>(object->userData()) : nullptr; }
 
-bool IsPlayer(const xBase* object) { return object && object->baseType == kPlayerTypeIndex; }
+bool IsPlayer(const xBase* object) { return object && xBaseIsA(object, kPlayerTypeIndex); }
 
 bool IsCharacter(const xBase* object) {
-    return object->baseType == kNpcBaseType || object->baseType == kNpcEntityBaseType || object->baseType == kPlayerTypeIndex;
+    return xBaseIsA(object, kNpcBaseType) || xBaseIsA(object, kNpcEntityBaseType) || xBaseIsA(object, kPlayerTypeIndex);
 }
 
 xVec3 ToGame(const Vec3& v) { return {v.x, v.y, v.z}; }

@@ -49,7 +49,7 @@ void zVYRNPlayer::RegenHealth(float rate, float dt) {
 
 bool zVYRNPlayer::Damage(const zCombatDamageInfo& info) {
     if (info.source == eHitSourceBUG_CATCH) return false;
-    const bool byPlayer = info.from && info.from->baseType == kPlayerTypeIndex;
+    const bool byPlayer = info.from && xBaseIsA(info.from, kPlayerTypeIndex);
     if (byPlayer && (!friendlyFire || eName == PLAYER_BOSK || eName == PLAYER_QUIB)) return false;
     return zCommonPlayer::Damage(info);
 }

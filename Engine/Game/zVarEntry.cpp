@@ -61,7 +61,7 @@ bool LanguageIs(uint16_t primary) {
 
 zPlayer* AsPlayer(void* object) {
     auto* b = static_cast<xBase*>(object);
-    return b && b->baseType == kPlayerTypeIndex ? static_cast<zPlayer*>(b) : nullptr;
+    return b && xBaseIsA(b, kPlayerTypeIndex) ? static_cast<zPlayer*>(b) : nullptr;
 }
 
 /// The player's current action id; what is no player, or a player in no action, counts as in none.

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zVYRNPlayer.h"
 
@@ -54,7 +55,7 @@ bool InList(xBase* const (&list)[zVyrnCombat::kSlots], const xBase* object) {
     return false;
 }
 
-zNPCBase* AsNPC(xBase* object) { return object && object->baseType == kNPCTypeIndex ? static_cast<zNPCBase*>(object) : nullptr; }
+zNPCBase* AsNPC(xBase* object) { return zNPCBaseOf(object); }
 
 xVec3 NPCPosition(const zNPCBase* npc) {
     xVec3 at{};

@@ -217,7 +217,7 @@ void zVyrnFloatingObject::HandleEvent(xBase* sender, uint32_t event, Zozu::Event
     switch (event) {
     case kFloatEventHit: {
         PhysicsKit::PhysicsBody* body = rpModel.physicsRigidBody;
-        if (!sender || sender->baseType != kFloatPlayerBaseType || !bytes || !body || !asset) break;
+        if (!sender || !xBaseIsA(sender, kFloatPlayerBaseType) || !bytes || !body || !asset) break;
         const float mass = asset->rpmAsset.mass.Get();
         // A massless record would throw the object without bound.
         if (!(mass > 0.0f)) break;

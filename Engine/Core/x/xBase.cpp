@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xBase.h"
 
 #include "Engine/Core/x/xSerial.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
 void xBaseInit(xBase* b, const Zozu::xBaseAsset* asset) {
@@ -38,3 +39,5 @@ void xBaseLoad(xBase* b, xSerial* s) {
     if (bit) b->baseFlags |= kBaseEnabled;
     else b->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
 }
+
+bool xBaseIsA(const xBase* object, uint32_t type) { return object && Util::RTTID_DerivesFrom(object->typeID, type); }

@@ -54,3 +54,6 @@ void xBaseReset(xBase* b, const Zozu::xBaseAsset* asset);
 void xBaseSave(const xBase* b, xSerial* s);
 /// Reads the enabled bit and applies it to the object when there is one; the bit is read anyway.
 void xBaseLoad(xBase* b, xSerial* s);
+/// Whether the object was made as the type `type` or one derived from it: asked of the type its maker
+/// gave it, never of the type word its record claims; false for null.
+bool xBaseIsA(const xBase* object, uint32_t type);

@@ -100,7 +100,7 @@ void xEntUpdate(xEnt* ent, xScene* scene, float dt) {
 void xEntBeginUpdate(xEnt* ent, xScene*, float dt) {
     World::xOGModel* model = ent->ogModel;
     if (!model) return;
-    if (ent->IsVisible() || ent->baseType == kPlayerTypeIndex) xModelUpdate(model, dt);
+    if (ent->IsVisible() || xBaseIsA(ent, kPlayerTypeIndex)) xModelUpdate(model, dt);
     xEntFrame* frame = ent->frame;
     if (!frame) return;
     const bool moved = frame->oldmat.pos.x != frame->mat.pos.x || frame->oldmat.pos.y != frame->mat.pos.y || frame->oldmat.pos.z != frame->mat.pos.z;
@@ -117,7 +117,7 @@ void xEntBeginUpdate(xEnt* ent, xScene*, float dt) {
 }
 
 void xEntEndUpdate(xEnt* ent, xScene*, float dt) {
-    const bool player = ent->baseType == kPlayerTypeIndex;
+    const bool player = xBaseIsA(ent, kPlayerTypeIndex);
     if (World::xOGModel* model = ent->ogModel) {
         if (ent->frame) *xModelMat(model) = ent->frame->mat;
         if (ent->IsVisible() || player) xModelEval(model);

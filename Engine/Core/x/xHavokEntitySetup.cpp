@@ -101,7 +101,7 @@ void ResetBody(xEnt* ent) {
 } // namespace
 
 void AddToHavokSimWorld(xEnt* ent) {
-    if (ent->baseType == kNPCEntityTypeIndex || ent->baseType == kPlayerTypeIndex) return;
+    if (xBaseIsA(ent, kNPCEntityTypeIndex) || xBaseIsA(ent, kPlayerTypeIndex)) return;
     xHavokPhysicsObject& physics = ent->physicsObject;
     if (physics.HasSystem()) {
         ResetBody(ent);

@@ -33,6 +33,7 @@ constexpr ParamsBytes kLonger[] = {
     {RecordId("EventActionNPCWriteToBlackboard"), sizeof(Zozu::BlackboardWritePayload)},
     {RecordId("EventActionDirection"), 8},
     {RecordId("EventActionMovePoint"), 8},
+    {RecordId("EventActionBiplaneSetTarget"), 8}, // the target's 64-bit uid
     {RecordId("EventActionLightKit"), sizeof(Zozu::EventActionLightKit)},
     {RecordId("EventActionPortal"), 8},
     {RecordId("EventActionStoreCheckPoint"), 8},

@@ -173,7 +173,6 @@ TEST_F(TriggerForcesTest, PlayersAndNPCSteeringTakeTheActionThroughTheirOwnCalls
     npc.npcSteering = &steering;
     zNPCEntity npcEntity;
     npcEntity.id = 0x62;
-    npcEntity.baseType = kNPCEntityTypeIndex;
     npcEntity.owner = &npc;
     Phantom(&player, kInside);
     Phantom(&npcEntity, kInside);

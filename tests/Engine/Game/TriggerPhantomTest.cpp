@@ -55,7 +55,6 @@ TEST_F(TriggerPhantomTest, WeightsAreWholeNumbersAndAnNPCPhantomWeighsAThousand)
     TriggerTestOwner light = Owner(0xB1), heavy = Owner(0xB2);
     zNPCEntity npc;
     npc.id = 0xB3;
-    npc.baseType = kNPCEntityTypeIndex;
     Body(&light, kInside, 0.9f);
     Frame();
     EXPECT_EQ(T()->penetrationWeight, 0.0f) << "0.9 counts as 0";

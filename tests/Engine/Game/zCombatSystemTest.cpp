@@ -120,7 +120,6 @@ TEST_F(CombatSystemTest, TheUpdateRunsThePlayersComponentAndTheNPCEntitysNPCs) {
     RecordingNPC npc;
     npc.combat = &npcCombat;
     zNPCEntity entity;
-    entity.baseType = kNPCEntityTypeIndex;
     entity.owner = &npc;
     entity.ogModel = &model_;
     zCombatSystemFrameStart();
@@ -205,7 +204,6 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
     RecordingNPC npc;
     zNPCEntity entity;
     entity.id = 0x4E;
-    entity.baseType = kNPCEntityTypeIndex;
     entity.baseFlags = kBaseEnabled | kBaseIsEntity;
     entity.eventFunc = CombatTarget::Record;
     entity.owner = &npc;
@@ -214,7 +212,6 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
     player.baseType = kPlayerTypeIndex;
     player.baseFlags = kBaseEnabled | kBaseIsEntity;
     zNPCEntity otherEntity;
-    otherEntity.baseType = kNPCEntityTypeIndex;
 
     zCombatDamage(&entity, Damage(&player, 3.0f, eHitSourcePLAYER));
     ASSERT_EQ(npc.taken.size(), 1u);
@@ -229,7 +226,7 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
 
     // An NPC of a type derived from the NPC type takes nothing more.
     RecordingNPC derived;
-    derived.baseType = 217;
+    derived.typeID = 217;
     zCombatDamage(&derived, Damage(&player, 1.0f, eHitSourcePLAYER));
     EXPECT_TRUE(derived.taken.empty());
     EXPECT_TRUE(CombatTarget::Heard().size() == 1u);
@@ -237,9 +234,8 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
 
 TEST_F(CombatSystemTest, AnNPCAttackerOrItsEntityHearsOfTheDamageItDealtToAnEntity) {
     RecordingNPC npc;
-    npc.baseType = 218; // derives from the NPC type
+    npc.typeID = 218; // made as a type derived from the NPC type
     zNPCEntity entity;
-    entity.baseType = kNPCEntityTypeIndex;
     entity.owner = &npc;
     npc.npcEntity = &entity;
     CombatTarget* victim = Target({0.0f, 0.0f, 0.0f}, true);

@@ -522,8 +522,7 @@ TEST_F(zLaserTurretTest, DamageCostsOneHitAPlayersHitToosKillingHidesItAndResetB
     negative.health = -1;
     zLaserTurret* t = Load({TurretFields{}, immortal, negative});
     ASSERT_NE(t, nullptr);
-    TurretTestPlayer& stranger = players_[1];
-    stranger.baseType = 3;
+    xBase stranger{};
     Zozu::EventActionBiplaneHit big{};
     big.damage = 100.0f;
     zLaserTurretEventWrapper(&stranger, t, 0x00130037, nullptr);

@@ -145,8 +145,7 @@ TEST_F(zNPCBTManagerTest, DamageNoticesFromPlayersAndFinishersReachTheBlackboard
     notPlayer.baseType = kNPCTypeIndex;
     EXPECT_EQ(Event(0x784CBB4E, nullptr, &notPlayer), 1) << "consumed either way";
     EXPECT_EQ(Var<zPlayer*>(0xE92648CE), nullptr);
-    xBase player;
-    player.baseType = kPlayerTypeIndex;
+    zPlayer player;
     EXPECT_EQ(Event(0x784CBB4E, nullptr, &player), 1);
     EXPECT_EQ(reinterpret_cast<xBase*>(Var<zPlayer*>(0xE92648CE)), &player);
 

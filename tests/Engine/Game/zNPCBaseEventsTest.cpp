@@ -52,7 +52,6 @@ protected:
         npc.eventFunc = &zNPCBase::EventWrapper;
         body.owner = &npc;
         body.eventFunc = &zNPCEntity::EventWrapper;
-        body.baseType = kNPCEntityTypeIndex;
         npc.npcEntity = &body;
         npc.RestoreFromAsset();
     }

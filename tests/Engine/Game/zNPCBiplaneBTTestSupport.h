@@ -28,7 +28,6 @@ struct Plane {
         frame.mat.up = g_Y3;
         frame.mat.at = g_Z3;
         entity.frame = &frame;
-        entity.baseType = kNPCEntityTypeIndex;
         entity.baseFlags = kBaseIsEntity | kBaseEnabled;
         npc.npcEntity = &entity;
         npc.npcSteering = &steering;

@@ -41,15 +41,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Physics::HavokStartup();
-        plane_.baseType = kNPCTypeIndex;
-        plane_.type = zNPCRegistry::TypeAt(eNPCType_VYRNBiplane);
         plane_.eventFunc = &zNPCBase::EventWrapper;
         plane_.baseFlags |= kBaseEnabled;
         plane_.npcEntity = &body_;
         plane_.alive = true;
         plane_.zNPCBase::alive = true;
         ASSERT_TRUE(zNPCBiplaneActiveArray::AddElement(&plane_));
-        body_.baseType = 48;
         body_.owner = &plane_;
         listener_.owner = &plane_;
         ball_ = PhysicsShape::createSphere(1.0f);
@@ -59,6 +56,7 @@ protected:
         const uint32_t types[] = {58, 77, 72};
         for (int i = 0; i < 3; ++i) {
             things_[i].baseType = static_cast<uint8_t>(types[i]);
+            things_[i].typeID = types[i]; // made as the kind it stands for
             PhysicsKit::BodyInfo info;
             info.shape = box_;
             info.motionType = PhysicsKit::MotionType::Fixed;

@@ -31,8 +31,6 @@ class zNPCBiplaneTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        plane_.baseType = kNPCTypeIndex;
-        plane_.type = zNPCRegistry::TypeAt(eNPCType_VYRNBiplane);
         plane_.npcEntity = &body_;
         plane_.npcSteering = &steering_;
         steering_.owner = &plane_;

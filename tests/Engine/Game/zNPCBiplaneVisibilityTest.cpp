@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Game/zEnt.h"
 #include "Engine/Game/zNPCBiplane.h"
+#include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Physics/HavokWorld.h"
@@ -71,15 +72,13 @@ TEST_F(zNPCBiplaneVisibilityTest, OpenSkyIsVisibleAndTheWorldBlocks) {
 }
 
 TEST_F(zNPCBiplaneVisibilityTest, APlayerInTheWayNeverBlocks) {
-    zEnt player;
-    player.baseType = 72;
+    zPlayer player;
     AddSlab(&player, ePlayerLayer);
     EXPECT_TRUE(plane_.IsPositionVisible(target_));
 }
 
 TEST_F(zNPCBiplaneVisibilityTest, AnotherNPCPlaneBlocksAllButABot) {
-    zEnt other;
-    other.baseType = 48;
+    zNPCEntity other;
     AddSlab(&other, eNPCLayer);
     EXPECT_FALSE(plane_.IsPositionVisible(target_));
     MakeBot();

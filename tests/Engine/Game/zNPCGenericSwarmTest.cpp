@@ -263,7 +263,6 @@ TEST_F(zNPCGenericSwarmTest, KillMemberKillsTheBodyAddressedOrARandomLiveOne) {
     EXPECT_FALSE(S().IsMemberAlive(0));
     EXPECT_TRUE(S().IsMemberAlive(1));
     zNPCEntity stranger;
-    stranger.baseType = 48;
     S().SystemEvent(nullptr, &stranger, zNPCGenericSwarm::kEventKillMember, nullptr);
     EXPECT_TRUE(S().IsMemberAlive(1));
     EXPECT_EQ(S().killedMembers, 0u) << "no player killed them";

@@ -82,7 +82,6 @@ class zNPCSteeringFloorTest : public zNPCSteeringCollisionHandlerTest {
 protected:
     void SetUp() override {
         zNPCSteeringCollisionHandlerTest::SetUp();
-        body.baseType = static_cast<uint8_t>(Util::RTTID_IndexOfName("NPC_Entity"));
         body.owner = &npc;
         for (Ground* g : {&conveyor_, &slope_}) {
             kit_.Track(g->physics);

@@ -279,6 +279,7 @@ TEST_F(zQuibSpringboardLandingTest, OnlyAJumpOrFallOntoTheBirdBouncesTheBoyAlsoW
         EXPECT_FALSE(Lands(board, true, false));
     }
     bird_.baseType = 0;
+    bird_.typeID = 0; // made as no player
     p_.floor_object = {FLOOR_XENT, &bird_};
     EXPECT_FALSE(Lands(board, true, false)) << "not a player";
     EXPECT_EQ(board->quibReady, 0);

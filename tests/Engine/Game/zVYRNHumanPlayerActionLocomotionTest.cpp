@@ -39,7 +39,6 @@ protected:
         entities_.push_back(std::make_unique<zNPCEntity>());
         frames_.push_back(std::make_unique<xEntFrame>());
         zNPCBase* npc = npcs_.back().get();
-        npc->baseType = kNPCTypeIndex;
         npc->alive = npc->activated = true;
         npc->npcEntity = entities_.back().get();
         npc->npcEntity->frame = frames_.back().get();

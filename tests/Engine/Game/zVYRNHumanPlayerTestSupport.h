@@ -84,7 +84,6 @@ protected:
     /// A live, activated NPC at the point, in the scene, its entity's frame there too.
     zNPCBase* NPC(const xVec3& at) {
         auto npc = std::make_unique<TestBug>();
-        npc->baseType = kNPCTypeIndex;
         npc->baseFlags = kBaseEnabled;
         npc->eventFunc = Hear;
         npc->alive = npc->activated = true;
@@ -97,7 +96,6 @@ protected:
         entities_.push_back(std::make_unique<zNPCEntity>());
         frames_.push_back(std::make_unique<xEntFrame>());
         zNPCEntity* e = entities_.back().get();
-        e->baseType = kNPCEntityTypeIndex;
         e->baseFlags = kBaseEnabled | kBaseIsEntity;
         e->eventFunc = Hear;
         frames_.back()->mat.pos = at;

@@ -12,7 +12,6 @@ protected:
     void SetUp() override {
         SwitcherTest::SetUp();
         zVYRNPlayer::messageBoxCreationOK = true;
-        enemy_.baseType = kNPCTypeIndex;
     }
     void TearDown() override {
         for (SwitchCharacter& c : characters) c.switchLock = false;

@@ -114,8 +114,7 @@ TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {
 }
 
 TEST_F(zVYRNPlayerTest, BugCatchesAndFriendlyHitsAreRefusedBeforeTheCharacterTakesThem) {
-    xBase otherPlayer{};
-    otherPlayer.baseType = 72;
+    zPlayer otherPlayer;
     xBase enemy{};
     enemy.baseType = 12;
     struct Case {

@@ -19,7 +19,6 @@ public:
 /// An NPC standing at a place through its entity's frame, alive and taking part.
 struct PlacedNPC {
     explicit PlacedNPC(xVec3 at = {}) {
-        npc.baseType = kNPCTypeIndex;
         npc.npcEntity = &entity;
         npc.alive = npc.activated = true;
         entity.frame = &frame;

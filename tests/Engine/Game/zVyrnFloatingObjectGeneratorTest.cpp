@@ -231,8 +231,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, APlayersHitMovesTheObjectByItsMeleeFact
     notPlayer.baseType = 0x31;
     o.HandleEvent(&notPlayer, kHit, reinterpret_cast<Zozu::EventAny*>(&parameters));
     EXPECT_EQ(o.rpModel.physicsRigidBody->linearVelocity().x, 0.0f) << "only a player's hit counts";
-    xBase player{};
-    player.baseType = 0x48;
+    zPlayer player;
     o.HandleEvent(&player, kHit, reinterpret_cast<Zozu::EventAny*>(&parameters));
     EXPECT_FLOAT_EQ(o.rpModel.physicsRigidBody->linearVelocity().x, 4.0f * 3.0f / 2.0f);
     EXPECT_FLOAT_EQ(o.rpModel.physicsRigidBody->linearVelocity().z, -2.0f * 3.0f / 2.0f);
