@@ -7,40 +7,53 @@
 namespace GXInternal {
 namespace {
 
+// Four pixels a step; the lanes past the row's end (the next row's pixels in the batch) keep their
+// `alive`. Depths are below 2^24, so signed comparisons order them.
 template <typename Cmp>
 void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
-    for (int i = 0; i < n; ++i) alive[i] &= 0u - cmp(z[i], zbuf[i]);
-}
-
-// One pixel's four lanes, each widened to 32 bits: of the combined colour (0..255 by then) and of
-// the frame buffer's bytes.
-U4 SourceLanes(const Lanes& l) { return __builtin_convertvector(Load<S4>(l), U4); }
-U4 DestLanes(const uint8_t* d) { return __builtin_convertvector(Load<B4>(d), U4); }
-U4 AlphaOf(U4 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3); }
-
-template <typename Factor>
-void FillEach(const Lanes* src, const uint8_t* dst, int n, U4* out, Factor factor) {
-    for (int i = 0; i < n; ++i) out[i] = factor(SourceLanes(src[i]), DestLanes(dst + 4 * i));
-}
-
-void FillFactor(GXBlendFactor f, const Lanes* src, const uint8_t* dst, int n, U4* out) {
-    const U4 top = U4{} + 255;
-    switch (f) {
-    case GX_BL_ZERO: FillEach(src, dst, n, out, [](U4, U4) { return U4{}; }); break;
-    case GX_BL_ONE: FillEach(src, dst, n, out, [top](U4, U4) { return top; }); break;
-    case GX_BL_SRCCLR: FillEach(src, dst, n, out, [](U4 s, U4) { return s; }); break;
-    case GX_BL_INVSRCCLR: FillEach(src, dst, n, out, [top](U4 s, U4) { return top - s; }); break;
-    case GX_BL_SRCALPHA: FillEach(src, dst, n, out, [](U4 s, U4) { return AlphaOf(s); }); break;
-    case GX_BL_INVSRCALPHA: FillEach(src, dst, n, out, [top](U4 s, U4) { return top - AlphaOf(s); }); break;
-    case GX_BL_DSTALPHA: FillEach(src, dst, n, out, [](U4, U4 d) { return AlphaOf(d); }); break;
-    case GX_BL_INVDSTALPHA: FillEach(src, dst, n, out, [top](U4, U4 d) { return top - AlphaOf(d); }); break;
-    case GX_BL_DSTCLR: FillEach(src, dst, n, out, [](U4, U4 d) { return d; }); break;
-    case GX_BL_INVDSTCLR: FillEach(src, dst, n, out, [top](U4, U4 d) { return top - d; }); break;
+    for (int i = 0; i < n; i += 4) {
+        const I4 beyond = LaneIndices() >= n - i;
+        Store(alive + i, Load<I4>(alive + i) & (cmp(Load<I4>(z + i), Load<I4>(zbuf + i)) | beyond));
     }
 }
 
+// One factor of two pixels' lanes (0..255), from their source colours and the frame buffer's.
+inline S8 FactorOf(GXBlendFactor f, S8 s, S8 d) {
+    const S8 top = Splat8(255);
+    switch (f) {
+    case GX_BL_ZERO: return S8{};
+    case GX_BL_ONE: return top;
+    case GX_BL_SRCCLR: return s;
+    case GX_BL_INVSRCCLR: return top - s;
+    case GX_BL_SRCALPHA: return __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+    case GX_BL_INVSRCALPHA: return top - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7);
+    case GX_BL_DSTALPHA: return __builtin_shufflevector(d, d, 3, 3, 3, 3, 7, 7, 7, 7);
+    case GX_BL_INVDSTALPHA: return top - __builtin_shufflevector(d, d, 3, 3, 3, 3, 7, 7, 7, 7);
+    case GX_BL_DSTCLR: return d;
+    case GX_BL_INVDSTCLR: return top - d;
+    }
+    return S8{};
+}
+
+// The first and the second pixel's lanes of two, each widened to 32 bits.
+U4 WideLow(S8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), U4); }
+U4 WideHigh(S8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), U4); }
+
 // Whether the factor is 0 or 1 whatever the colours.
 bool WholeFactor(GXBlendFactor f) { return f == GX_BL_ZERO || f == GX_BL_ONE; }
+
+// Whether the two factors never sum past 255: one is zero, or each is the other's inverse.
+bool NarrowFactors(GXBlendFactor a, GXBlendFactor b) {
+    if (a == GX_BL_ZERO || b == GX_BL_ZERO) return true;
+    auto inverse = [](GXBlendFactor f, GXBlendFactor g) {
+        return (f == GX_BL_SRCCLR && g == GX_BL_INVSRCCLR) || (f == GX_BL_SRCALPHA && g == GX_BL_INVSRCALPHA) ||
+               (f == GX_BL_DSTALPHA && g == GX_BL_INVDSTALPHA) || (f == GX_BL_DSTCLR && g == GX_BL_INVDSTCLR);
+    };
+    return inverse(a, b) || inverse(b, a);
+}
+
+// x / 255 rounded down, for x up to 255 x 255 + 127 (exact over that range).
+U8 DivideBy255(U8 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // x / 255 rounded down, for x up to 2 x 255 x 255 + 127: the multiply's estimate is the quotient or
 // one more, which the check takes back.
@@ -79,16 +92,17 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
     case GX_BM_BLEND:
     case GX_BM_SUBTRACT: {
         const bool subtract = s.blendMode == GX_BM_SUBTRACT;
-        const U4 top = U4{} + 255;
+        // Two pixels a step; a row's colours and its line in the frame buffer have room for the
+        // pixel past an odd row's end.
         if (subtract) {
-            for (int i = 0; i < n; ++i) {
-                const U4 sv = SourceLanes(src[i]), d = DestLanes(dst + 4 * i);
-                Store(blended[i], __builtin_convertvector(Select(d > sv, d - sv, U4{}), S4));
+            for (int i = 0; i < n; i += 2) {
+                const S8 v = __builtin_convertvector(Load<B8>(dst + 4 * i), S8) - Load<S8>(src[i]);
+                Store(blended[i], Select(v > S8{}, v, S8{}));
             }
             return blended;
         }
         if (WholeFactor(s.blendSrc) && WholeFactor(s.blendDst)) {
-            // (255 s + 255 d + 127) / 255 is s + d: a saturating sum, two pixels a step.
+            // (255 s + 255 d + 127) / 255 is s + d: a saturating sum.
             const S8 keepS = Splat8(s.blendSrc == GX_BL_ONE ? -1 : 0), keepD = Splat8(s.blendDst == GX_BL_ONE ? -1 : 0), top = Splat8(255);
             for (int i = 0; i < n; i += 2) {
                 const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
@@ -97,11 +111,22 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
             }
             return blended;
         }
-        FillFactor(s.blendSrc, src, dst, n, b.factorS);
-        FillFactor(s.blendDst, src, dst, n, b.factorD);
-        for (int i = 0; i < n; ++i) {
-            const U4 v = DivideBy255(SourceLanes(src[i]) * b.factorS[i] + DestLanes(dst + 4 * i) * b.factorD[i] + 127u);
-            Store(blended[i], __builtin_convertvector(Select(v > top, top, v), S4));
+        // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
+        // never sum past 255, else in 32.
+        const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
+        const U4 top = U4{} + 255, round = U4{} + 127;
+        for (int i = 0; i < n; i += 2) {
+            const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+            const S8 fs = FactorOf(s.blendSrc, sv, d), fd = FactorOf(s.blendDst, sv, d);
+            if (narrow) {
+                const U8 x = reinterpret_cast<U8>(sv) * reinterpret_cast<U8>(fs) + reinterpret_cast<U8>(d) * reinterpret_cast<U8>(fd) + 127;
+                Store(blended[i], reinterpret_cast<S8>(DivideBy255(x)));
+                continue;
+            }
+            const U4 lo = DivideBy255(WideLow(sv) * WideLow(fs) + WideLow(d) * WideLow(fd) + round);
+            const U4 hi = DivideBy255(WideHigh(sv) * WideHigh(fs) + WideHigh(d) * WideHigh(fd) + round);
+            Store(blended[i], __builtin_convertvector(Select(lo > top, top, lo), S4));
+            Store(blended[i + 1], __builtin_convertvector(Select(hi > top, top, hi), S4));
         }
         return blended;
     }
@@ -117,12 +142,12 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
 void DepthTestRow(GXCompare zFunc, int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
     switch (zFunc) {
     case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
-    case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a < b; }); break;
-    case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a == b; }); break;
-    case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a <= b; }); break;
-    case GX_GREATER: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a > b; }); break;
-    case GX_NEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a != b; }); break;
-    case GX_GEQUAL: DepthTestEach(n, z, zbuf, alive, [](uint32_t a, uint32_t b) { return a >= b; }); break;
+    case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a < b; }); break;
+    case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a == b; }); break;
+    case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a <= b; }); break;
+    case GX_GREATER: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a > b; }); break;
+    case GX_NEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a != b; }); break;
+    case GX_GEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a >= b; }); break;
     case GX_ALWAYS: break;
     }
 }

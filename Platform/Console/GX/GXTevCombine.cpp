@@ -37,6 +37,23 @@ const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch
         for (int i = 0; i < count; i += 2) Store(scratch[i], pattern);
         return scratch;
     }
+    // Colour lanes straight or all the alpha, from pixels or a constant, and the alpha straight from
+    // pixels or a constant: two pixels a step.
+    const bool colorStraight = color.lane[0] == 0 && color.lane[1] == 1 && color.lane[2] == 2;
+    const bool colorAlpha = color.lane[0] == 3 && color.lane[1] == 3 && color.lane[2] == 3;
+    if ((c.stride == 0 || colorStraight || colorAlpha) && (a.stride == 0 || alpha.lane[3] == 3)) {
+        const int16_t k0 = c.base[color.lane[0]], k1 = c.base[color.lane[1]], k2 = c.base[color.lane[2]], k3 = a.base[alpha.lane[3]];
+        const S8 constant = {k0, k1, k2, k3, k0, k1, k2, k3};
+        const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+        for (int i = 0; i < count; i += 2) {
+            S8 cv = constant, av = constant;
+            if (c.stride != 0) cv = Load<S8>(c.base + 4 * i);
+            if (colorAlpha && c.stride != 0) cv = __builtin_shufflevector(cv, cv, 3, 3, 3, 3, 7, 7, 7, 7);
+            if (a.stride != 0) av = Load<S8>(a.base + 4 * i);
+            Store(scratch[i], Select(alphaLanes, av, cv));
+        }
+        return scratch;
+    }
     for (int i = 0; i < count; ++i) {
         const int16_t* cp = c.base + i * c.stride;
         scratch[i][0] = cp[color.lane[0]];
