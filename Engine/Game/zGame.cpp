@@ -127,6 +127,12 @@ void zGameStateSwitchEvent(unsigned int event, Zozu::EventAny* param) {
     }
 }
 
+void zGameSwitchGameState(eGameState state) {
+    Zozu::EventDispatcherState param;
+    param.subState = NewGameStateToSchemaGameState(state);
+    zGameStateSwitchEvent(kGameEventSwitchGame, &param);
+}
+
 void zGameStateSwitch_Internal(eGameState state) {
     gGameState = state;
     Host::TracePrint(Host::Trace::State, "state game %s", zGameStateName(state));

@@ -50,6 +50,8 @@ bool DefaultFMVPauseSoundCB(bool pause);
 
 /// Changes to a state and to the mode it belongs to, each only when it differs.
 void zGameStateSwitch(eGameState state);
+/// Asks for a state of the Game mode through the game-state switch event, as the dispatchers do.
+void zGameSwitchGameState(eGameState state);
 /// Changes mode and state as a switch event asks; any other event, or one without a parameter,
 /// changes nothing.
 void zGameStateSwitchEvent(unsigned int event, Zozu::EventAny* param);

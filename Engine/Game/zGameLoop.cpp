@@ -58,13 +58,6 @@ System::Time gLastFrameStart{0};
 bool gAttractTimerSet = false;
 float gAttractTimer = 0.0f;
 
-// Asks for a state of the Game mode through its switch event.
-void SwitchGameState(eGameState state) {
-    Zozu::EventDispatcherState param;
-    param.subState = NewGameStateToSchemaGameState(state);
-    zGameStateSwitchEvent(kGameEventSwitchGame, &param);
-}
-
 float FrameTime() {
     float dt = Globals::dt;
     if (PerfDisplay::IsSuperSlowOn()) {
@@ -135,7 +128,7 @@ void UpdateAttractTimer() {
     globals.firstStartPressed = false;
     if (zScene* scene = globals.sceneCur) scene->ClearPendingSwitch();
     zUISetPauseType(PAUSE_MAINMENU);
-    SwitchGameState(eGameState_Exit);
+    zGameSwitchGameState(eGameState_Exit);
     gAttractTimer = static_cast<float>(setting);
 }
 
@@ -288,7 +281,7 @@ UnloadSceneEnum zGameLoopBody() {
 
     zUIMgrRender();
     if (!zGameIsPaused() && gExitAfterPause) {
-        SwitchGameState(eGameState_Exit);
+        zGameSwitchGameState(eGameState_Exit);
         gExitAfterPause = false;
     }
 

@@ -1,5 +1,6 @@
 #include "Engine/Game/zHudVyrn.h"
 
+#include "Engine/Game/zGame.h"
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
@@ -45,6 +46,16 @@ int HudContextIcon(uint8_t action) {
 }
 
 bool HudValidCharacter(int character) { return character >= 0 && character < kHudCharacters; }
+
+// A person playing: not driven by the AI, not in cheat mode, with an input.
+bool PlaysHimself(const zPlayer* p) { return p && !p->IsAI() && !p->cheatMode && p->playerInput; }
+
+// A Pause press that pauses (or resumes) the game: no scene switch pending, and in a story level only
+// the primary controller's.
+bool PausePressed(zPlayer* p) {
+    return p->playerInput->Pressed(zPlayerInputNS::GAMEACTION_PAUSE, false, true) && !HudSwitchPending() &&
+           (zSceneIsMultiplayerLevel() || HudInputPort(p) == static_cast<uint32_t>(globals.playerPort));
+}
 
 } // namespace
 
@@ -175,17 +186,15 @@ void zHudVyrn::Reset() {
 }
 
 void zHudVyrn::Update(float dt) {
+    pausedWithoutMenu = false;
     for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
         zPlayer* p = globals.players.playerArray[i];
-        if (!p || p->IsAI() || p->cheatMode || !p->playerInput) continue;
+        if (!PlaysHimself(p)) continue;
         if (p->playerInput->Pressed(zPlayerInputNS::GAMEACTION_HUD, false, true)) {
             TimeAbilities();
             ShowAbilities("_root.ShowAbilities");
         }
-        if (p->playerInput->Pressed(zPlayerInputNS::GAMEACTION_PAUSE, false, true) && !HudSwitchPending()) {
-            // In a story level only the primary controller pauses.
-            if (zSceneIsMultiplayerLevel() || HudInputPort(p) == static_cast<uint32_t>(globals.playerPort)) PauseGame(i);
-        }
+        if (PausePressed(p)) PauseGame(i);
     }
     if (hudShown) {
         hudCountdown -= dt;
@@ -227,6 +236,17 @@ void zHudVyrn::UpdateContextAction(int playerIdx) {
     Call("_root.SetContextAction", static_cast<float>(playerIdx), static_cast<float>(icon));
 }
 
+void zHudVyrn::UpdatePaused() {
+    if (!pausedWithoutMenu || zGameModeGet() != eGameMode_Pause) return;
+    for (int i = 0; i < globals.players.numPlayers && i < kMaxPlayers; ++i) {
+        zPlayer* p = globals.players.playerArray[i];
+        if (!PlaysHimself(p) || !PausePressed(p)) continue;
+        pausedWithoutMenu = false;
+        zGameSwitchGameState(eGameState_Playing);
+        return;
+    }
+}
+
 void zHudVyrn::PauseGame(int playerIdx) {
     if (!zGameOkToPause() || HudSwitchPending()) return;
     zPlayer* pausing = nullptr;
@@ -241,6 +261,8 @@ void zHudVyrn::PauseGame(int playerIdx) {
     const zScene* scene = globals.sceneCur;
     zScaleform* menu = scene && scene->parameters ? zScaleformFromId(scene->parameters->pauseMenu.Get()) : nullptr;
     if (!menu) menu = zScaleformFromId(kHudDefaultPauseMenuId);
+    // Without a menu nothing would ever leave the pause: Pause again does (UpdatePaused).
+    pausedWithoutMenu = menu == nullptr;
     if (!menu) return;
     menu->Play();
     // Only the pausing controller drives the menu; a player without a port leaves it with none.

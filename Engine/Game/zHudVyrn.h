@@ -49,6 +49,8 @@ public:
     void HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* params);
     /// The frame's step: the HUD and pause buttons, the time-outs, the ability refresh, the radar.
     void Update(float dt);
+    /// The frame's step while the game is paused: Pause again resumes a pause that found no menu.
+    void UpdatePaused();
     void Setup();
     void Reset();
     void SetActivePlayers(const bool* active);
@@ -88,6 +90,7 @@ public:
     int32_t houseHealth = 0;
     bool houseHealthVisible = false;
     bool hudGlobalVisibility = true;
+    bool pausedWithoutMenu = false; ///< this HUD paused the game and no pause menu plays to resume it
 
     // The shared steps of the events and the update.
     void RevealHud();

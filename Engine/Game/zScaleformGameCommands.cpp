@@ -36,11 +36,7 @@ constexpr float kMatchEngineValue = 0.45f;
 constexpr int kAerialBattleAchievement = 42;
 const char kUICounter[] = "MNUB_Menu_UI_Counter_reference";
 
-void SwitchToPlaying() {
-    Zozu::EventDispatcherState playing;
-    playing.subState = NewGameStateToSchemaGameState(eGameState_Playing);
-    zGameStateSwitchEvent(kGameEventSwitchGame, &playing);
-}
+void SwitchToPlaying() { zGameSwitchGameState(eGameState_Playing); }
 
 void LeavePause() {
     if (zGameModeGet() == eGameMode_Pause) SwitchToPlaying();

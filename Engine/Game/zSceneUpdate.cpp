@@ -324,7 +324,11 @@ void zSceneUpdate(float elapsedSec) {
     xScreenFade::render_all();
     if (!paused) zSceneFadeUpdate(elapsedSec);
     if (!paused) xModelUpdateReferenceAnimationLODFPS(elapsedSec);
-    if (!paused) zSceneForEachOfType(scene, kHudVyrnTypeIndex, [&](xBase* hud) { static_cast<zHudVyrn*>(hud)->Update(elapsedSec); });
+    zSceneForEachOfType(scene, kHudVyrnTypeIndex, [&](xBase* object) {
+        auto* hud = static_cast<zHudVyrn*>(object);
+        if (paused) hud->UpdatePaused();
+        else hud->Update(elapsedSec);
+    });
     AdvanceBlackAndWhite(elapsedSec);
 }
 

@@ -53,4 +53,17 @@ player 1 action 0x00->0x44 "CanteenIn"'
 # Without the controller script nobody joins.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --trace=input
 [ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without controllers: $(grep '^input' <<<"$out" | head -n 2)"
+# Plus on the primary remote pauses the game; the demo's level names no pause menu, so Plus pressed
+# again a second later resumes it (the demo's script to frame 700, then the two presses).
+awk '$1 < 700' "$source_dir/demo/controllers.txt" | grep -v '^#' >"$work/pause.txt"
+printf '701 0 buttons plus\n702 0 buttons -\n761 0 buttons plus\n762 0 buttons -\n' >>"$work/pause.txt"
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=800 --input="$work/pause.txt" --trace=frame,state
+pause=$(sed -n '/^state app eSceneGameplay$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } /^state (mode|game) /{ print f ": " $3 }')
+first=$(head -n 1 <<<"$pause" | cut -d: -f1)
+expected="$first: eGameMode_Pause
+$first: ePauseState_Pause
+$((first + 60)): eGameMode_Game
+$((first + 60)): eGameState_Playing"
+[ -n "$first" ] && [ "$pause" = "$expected" ] || fail "Plus does not pause the game and, a second later, resume it: $pause"
 finish

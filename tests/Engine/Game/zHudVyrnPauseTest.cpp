@@ -9,6 +9,8 @@
 #include "Engine/Game/zScaleform.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
+#include <vector>
+
 namespace zHudVyrnPauseTest {
 
 constexpr uint64_t kFixedPauseMenu = 0x0000000600003077;
@@ -33,8 +35,7 @@ protected:
         state = gGameState;
         gGameMode = eGameMode_Game;
         gGameState = eGameState_Playing;
-        ASSERT_TRUE(LoadRecords({MovieRecord(kFixedPauseMenu), MovieRecord(kScenePauseMenu),
-                                 TestRecord{kPauseTypeMovie, "ScaleformPlayer", 1, "pad 200\n  u32 4", "pad 12", {}, ""}}));
+        ASSERT_TRUE(LoadRecords(Movies()));
         record.base.id = 0x4D5;
         hud.Init(&record);
         controller.port = 2;
@@ -53,6 +54,11 @@ protected:
         gGameState = state;
     }
     static TestRecord MovieRecord(uint64_t id) { return TestRecord{id, "ScaleformPlayer", 1, "pad 204", "pad 12", {}, ""}; }
+    /// The scene's movies: the fixed pause menu, one the scene may name, and one whose record says it is a pause movie.
+    virtual std::vector<TestRecord> Movies() const {
+        return {MovieRecord(kFixedPauseMenu), MovieRecord(kScenePauseMenu),
+                TestRecord{kPauseTypeMovie, "ScaleformPlayer", 1, "pad 200\n  u32 4", "pad 12", {}, ""}};
+    }
 
     zGlobals saved;
     eGameMode mode = eGameMode_Boot;
@@ -104,6 +110,47 @@ TEST_F(HudPauseTest, APlayingPauseMovieKeepsTheGameFromPausingAgain) {
     EXPECT_EQ(zGameOkToPause(), 0);
     Find<zScaleform>(kPauseTypeMovie)->moviePlaying = false;
     Find<zScaleform>(kScenePauseMenu)->moviePlaying = false;
+}
+
+// A scene with neither its own pause menu nor the fixed one: the pause would last for ever, so the
+// pausing controller's Pause button, pressed again, resumes the game.
+class HudPauseWithoutMenuTest : public HudPauseTest {
+protected:
+    std::vector<TestRecord> Movies() const override { return {MovieRecord(kScenePauseMenu)}; }
+};
+
+TEST_F(HudPauseWithoutMenuTest, PauseAgainResumesAPauseThatFoundNoMenu) {
+    globals.sceneCur->sceneID = zSceneIdOf("JU01");
+    controller.pausePressed = true;
+    hud.Update(0.0f);
+    ASSERT_EQ(gGameMode, eGameMode_Pause);
+    hud.UpdatePaused();
+    EXPECT_EQ(gGameMode, eGameMode_Game);
+    EXPECT_EQ(gGameState, eGameState_Playing);
+}
+
+TEST_F(HudPauseWithoutMenuTest, OnlyThePrimaryControllersPressResumes) {
+    globals.sceneCur->sceneID = zSceneIdOf("JU01");
+    controller.pausePressed = true;
+    hud.Update(0.0f);
+    ASSERT_EQ(gGameMode, eGameMode_Pause);
+    globals.playerPort = 0;
+    hud.UpdatePaused();
+    EXPECT_EQ(gGameMode, eGameMode_Pause) << "not the primary controller";
+    controller.pausePressed = false;
+    globals.playerPort = 2;
+    hud.UpdatePaused();
+    EXPECT_EQ(gGameMode, eGameMode_Pause) << "no press, no resume";
+}
+
+// With a menu the menu resumes: Pause pressed again does not.
+TEST_F(HudPauseTest, APauseWithItsMenuIsNotResumedByPauseAgain) {
+    globals.sceneCur->sceneID = zSceneIdOf("JU01");
+    controller.pausePressed = true;
+    hud.Update(0.0f);
+    ASSERT_EQ(gGameMode, eGameMode_Pause);
+    hud.UpdatePaused();
+    EXPECT_EQ(gGameMode, eGameMode_Pause);
 }
 
 TEST_F(HudPauseTest, APauseWhileAlreadyPausedIsIgnored) {
