@@ -5,6 +5,7 @@
 #include "Platform/UIMovie/GFxEvent.h"
 #include "Platform/UIMovie/GFxExternalInterface.h"
 #include "Platform/UIMovie/GFxFSCommandHandler.h"
+#include "Platform/UIMovie/GFxTextLayout.h"
 #include "Platform/UIMovie/GFxValue.h"
 #include "Platform/UIMovie/GRenderer.h"
 #include "Platform/UIMovie/GFxWStringBuffer.h"
@@ -21,6 +22,7 @@ public:
     static constexpr int kMaxVariableName = 63;
     static constexpr int kMaxVariableText = 255;
     static constexpr int kMaxTextQuads = 256;
+    static constexpr int kMaxTextLines = 32;
     static constexpr int kMaxCallDepth = 8;
     /// Frames one Advance or GotoFrame may enter, so that go-to loops in a movie end.
     static constexpr int kMaxFrameEntries = 16;
@@ -125,5 +127,6 @@ private:
     uint32_t codes_[kMaxVariableText + 1];
     GFxWStringBuffer translation_;
     GRenderer::BitmapDesc quads_[kMaxTextQuads];
+    GFxTextLine lines_[kMaxTextLines];
     const UIMovie::MovieItem* maskStack_[UIMovie::kMaxMaskDepth];
 };
