@@ -144,7 +144,7 @@ void GFxMovieView::RunAction(const MovieAction& action, int depth)
             externalInterface_->Callback(this, data.String(action.a), &argument, action.b != 0 ? 1u : 0u);
         }
         break;
-    case UIMovie::kActionSetVariable: SetVariable(data.String(action.a), data.String(action.b)); break;
+    case UIMovie::kActionSetVariable: SetVariableFromAction(data.String(action.a), data.String(action.b)); break;
     case UIMovie::kActionCall:
         if (depth < kMaxCallDepth) {
             const UIMovie::MovieFunction& function = data.functions[action.a];

@@ -509,3 +509,34 @@ TEST_F(MovieKitTest, TheDrawTextManagerJustifiesTheLinesAWrapEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MovieKitTest, AFunctionSetsAVariableFromTheArgumentsOfItsCall)
+{
+    Register("box.uim", "movie\n"
+                        "frame\n"
+                        "action stop\n"
+                        "function show\n"
+                        "action set message $1\n"
+                        "action set second $2\n"
+                        "action set literal $10\n");
+    GFxMovieDef* movie = loader->CreateMovie("box.uim");
+    ASSERT_NE(movie, nullptr);
+    GFxMovieView* view = movie->CreateInstance();
+    ASSERT_NE(view, nullptr);
+    const GFxValue args[2] = {GFxValue("JUNGLE GLEN"), GFxValue(2.5)};
+    EXPECT_TRUE(view->Invoke("show", nullptr, args, 2));
+    EXPECT_STREQ(view->GetVariable("message"), "JUNGLE GLEN");
+    EXPECT_STREQ(view->GetVariable("second"), "2.5");
+    EXPECT_STREQ(view->GetVariable("literal"), "$10");
+    // A call with fewer arguments, or none, leaves the missing ones empty.
+    EXPECT_TRUE(view->Invoke("show", nullptr, args, 1));
+    EXPECT_STREQ(view->GetVariable("second"), "");
+    EXPECT_TRUE(view->Invoke("show"));
+    EXPECT_STREQ(view->GetVariable("message"), "");
+    view->Release();
+    movie->Release();
+}
+
+} // namespace
