@@ -33,6 +33,7 @@ struct PixelBatch {
     alignas(16) uint32_t alive[kBatchSlots]; ///< all ones where the pixel is still drawn, else 0
     alignas(16) float w[kBatchSlots]; ///< 1 / w, for perspective
     alignas(16) float u[kBatchSlots], v[kBatchSlots]; ///< one texture's coordinates in texels
+    alignas(16) float lod[kBatchSlots]; ///< and its level of detail, where the draw needs one
     alignas(16) Lanes ras[2][kBatchSlots];
     alignas(16) Lanes tex[GX_MAX_TEVSTAGE][kBatchSlots];
     alignas(16) Lanes reg[4][kBatchSlots];

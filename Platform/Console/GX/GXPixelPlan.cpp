@@ -2,6 +2,7 @@
 
 #include "Platform/Console/GX/GXVertex.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace GXInternal {
@@ -99,6 +100,25 @@ void PlanArithmetic(const TevStage& st, StagePlan& sp) {
     }
 }
 
+// The filters and the choice of levels: a pixel's level of detail is worked out only where it can
+// change the sample.
+void PlanLevels(const GXTexObj& obj, TexPlan& tp) {
+    const GXTexFilter min = obj.minFilter;
+    tp.magBilinear = obj.magFilter != GX_NEAR;
+    tp.minBilinear = min == GX_LINEAR || min == GX_LIN_MIP_NEAR || min == GX_LIN_MIP_LIN;
+    tp.bilinear = tp.magBilinear;
+    tp.mip = kMipNone;
+    if (tp.texture && tp.texture->levels > 1) {
+        if (min == GX_NEAR_MIP_NEAR || min == GX_LIN_MIP_NEAR) tp.mip = kMipNearest;
+        if (min == GX_NEAR_MIP_LIN || min == GX_LIN_MIP_LIN) tp.mip = kMipLinear;
+    }
+    tp.lod = tp.texture && (tp.mip != kMipNone || tp.minBilinear != tp.magBilinear);
+    constexpr float kTopLod = kMaxTexLevels - 1;
+    tp.minLod = obj.minLod > 0.0f ? (obj.minLod < kTopLod ? obj.minLod : kTopLod) : 0.0f;
+    tp.maxLod = obj.maxLod > tp.minLod ? (obj.maxLod < kTopLod ? obj.maxLod : kTopLod) : tp.minLod;
+    tp.lodBias = std::isfinite(obj.lodBias) ? obj.lodBias : 0.0f;
+}
+
 bool AlphaPasses(int alpha) {
     const State& s = Pipe();
     const bool p0 = CompareAlpha(s.alphaComp[0], alpha, s.alphaRef[0]);
@@ -168,9 +188,9 @@ void MakePlan(Plan& p) {
             const float* row2 = s.postMem[g.postMtx - GX_PTTEXMTX0 + 2];
             tp.affineQ = g.type == GX_TG_MTX2x4 && !g.normalize && row2[0] == 0.0f && row2[1] == 0.0f && row2[2] == 1.0f && row2[3] == 0.0f;
             const GXTexObj& obj = s.texMaps[st.texMap];
-            tp.bilinear = obj.magFilter != GX_NEAR;
             tp.wrapS = obj.wrapS < GX_MAX_TEXWRAPMODE ? obj.wrapS : GX_CLAMP;
             tp.wrapT = obj.wrapT < GX_MAX_TEXWRAPMODE ? obj.wrapT : GX_CLAMP;
+            PlanLevels(obj, tp);
             sp.texSlot = textures++;
         }
         for (int j = 0; j < 4; ++j) {

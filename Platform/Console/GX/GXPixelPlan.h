@@ -13,12 +13,22 @@
 
 namespace GXInternal {
 
+/// How a sample chooses among a texture's levels: the base level only, the nearest level to its level
+/// of detail, or the two levels around it mixed by its fraction.
+enum MipMode : uint8_t { kMipNone, kMipNearest, kMipLinear };
+
 struct TexPlan {
     const DecodedTexture* texture; ///< null: the stage reads white
     int coord;                     ///< texture coordinate index
     bool affineQ;                  ///< q is 1 for every vertex: the coordinate divides by w only
-    bool bilinear;
+    bool bilinear;                 ///< the filter, when every pixel takes the same one
     GXTexWrapMode wrapS, wrapT;
+    /// Whether each pixel's level of detail chooses its level or its filter (the magnification
+    /// filter where it is 0 or less, else the minification filter); then the rest apply.
+    bool lod;
+    bool magBilinear, minBilinear;
+    MipMode mip;
+    float minLod, maxLod, lodBias;
 };
 
 /// Where a TEV input's lanes come from: a register, the stage's texture, a colour channel or a

@@ -9,6 +9,8 @@
 #include "Platform/Console/GX/GXTevCombine.h"
 #include "Platform/Console/GX/GXTexSample.h"
 
+#include <cmath>
+
 namespace GXInternal {
 namespace {
 
@@ -118,6 +120,30 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
     }
 }
 
+// One texture's level of detail: log2 of the larger of the texel distances that a step of one pixel
+// across and one down covers, plus the bias. With u = fw s / q from the planes of s and q (q is 1 / w
+// when the coordinate divides by w only), du/dx = fw (ds/dx - (s / q) dq/dx) / q, and so on.
+void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int wi) {
+    const int base = kColorAttrs + 3 * tp.coord, qi = tp.affineQ ? wi : base + 2;
+    const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
+    const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const RowStart rs = StartOf(pl, row);
+        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, qi);
+        for (int i = 0; i < row.n; i += 4) {
+            const int at = row.first + i;
+            const F4 fi = LaneOffsets() + static_cast<float>(i);
+            const F4 rq = 1.0f / (q0 + dqx * fi), s = (s0 + dsx * fi) * rq, t = (t0 + dtx * fi) * rq;
+            const F4 dudx = fw * (dsx - s * dqx) * rq, dvdx = fh * (dtx - t * dqx) * rq;
+            const F4 dudy = fw * (dsy - s * dqy) * rq, dvdy = fh * (dty - t * dqy) * rq;
+            const F4 across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
+            const F4 rho2 = Select(across > down, across, down);
+            for (int k = 0; k < 4; ++k) b.lod[at + k] = 0.5f * std::log2(rho2[k]) + tp.lodBias;
+        }
+    }
+}
+
 } // namespace
 
 void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
@@ -129,6 +155,7 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
             if (sp.texSlot < 0) continue;
             const TexPlan& tp = plan.tex[sp.texSlot];
             if (tp.texture) InterpolateTexCoord(b, pl, tp);
+            if (tp.lod) InterpolateTexLod(b, pl, tp, plan.attrs);
             SampleTexture(b, tp, b.tex[t]);
         }
         Lanes* color = CombineTev(b, plan);

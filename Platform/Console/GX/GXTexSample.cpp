@@ -153,6 +153,64 @@ inline U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
     return reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
 }
 
+// One texel of a level, its column and row wrapped.
+inline const uint8_t* LevelTexel(const DecodedLevel& l, const TexPlan& tp, int x, int y) {
+    const int w = static_cast<int>(l.width), h = static_cast<int>(l.height);
+    return l.texels + 4 * (static_cast<size_t>(WrapTexel(y, h, tp.wrapT)) * l.width + static_cast<size_t>(WrapTexel(x, w, tp.wrapS)));
+}
+
+// The sample of one level at (u, v) in its texels, in the same arithmetic as the samplers above.
+void SampleLevel(const DecodedLevel& l, const TexPlan& tp, float u, float v, bool bilinear, int16_t* out) {
+    const F4 uv = Sane(F4{u, v, 0.0f, 0.0f}) - (bilinear ? 0.5f : 0.0f);
+    const I4 c = FloorToInt(uv);
+    if (!bilinear) {
+        const uint8_t* t = LevelTexel(l, tp, c[0], c[1]);
+        for (int k = 0; k < 4; ++k) out[k] = t[k];
+        return;
+    }
+    const I4 f = __builtin_convertvector((uv - __builtin_convertvector(c, F4)) * 256.0f, I4);
+    const int fx = f[0], fy = f[1];
+    const uint8_t* c00 = LevelTexel(l, tp, c[0], c[1]);
+    const uint8_t* c10 = LevelTexel(l, tp, c[0] + 1, c[1]);
+    const uint8_t* c01 = LevelTexel(l, tp, c[0], c[1] + 1);
+    const uint8_t* c11 = LevelTexel(l, tp, c[0] + 1, c[1] + 1);
+    for (int k = 0; k < 4; ++k) {
+        const int top = c00[k] * (256 - fx) + c10[k] * fx, bottom = c01[k] * (256 - fx) + c11[k] * fx;
+        const int high = (top >> 8) * (256 - fy) + (bottom >> 8) * fy, low = (top & 255) * (256 - fy) + (bottom & 255) * fy;
+        out[k] = static_cast<int16_t>((high + (low >> 8) + 128) >> 8);
+    }
+}
+
+// Pixel by pixel, through the levels and filters each one's level of detail chooses: the
+// magnification filter at 0 or less, else the minification filter; the level of detail kept within
+// the texture's range picks the nearest level, or the two around it mixed by its fraction in 256ths.
+void SampleLevels(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+    const DecodedTexture& t = *tp.texture;
+    const int last = t.levels - 1;
+    for (int i = 0; i < b.pixels; ++i) {
+        const float lod = b.lod[i];
+        const bool bilinear = lod > 0.0f ? tp.minBilinear : tp.magBilinear;
+        float kept = lod > tp.minLod ? lod : tp.minLod;
+        kept = kept < tp.maxLod ? kept : tp.maxLod;
+        int level = 0, fraction = 0;
+        if (tp.mip == kMipNearest) level = static_cast<int>(kept + 0.5f);
+        if (tp.mip == kMipLinear) {
+            level = static_cast<int>(kept);
+            fraction = static_cast<int>((kept - static_cast<float>(level)) * 256.0f);
+        }
+        level = level < last ? level : last;
+        const DecodedLevel& l = t.level[level];
+        const float su = static_cast<float>(l.width) / static_cast<float>(t.width), sv = static_cast<float>(l.height) / static_cast<float>(t.height);
+        SampleLevel(l, tp, b.u[i] * su, b.v[i] * sv, bilinear, out[i]);
+        if (fraction == 0 || level == last) continue;
+        const DecodedLevel& n = t.level[level + 1];
+        const float nu = static_cast<float>(n.width) / static_cast<float>(t.width), nv = static_cast<float>(n.height) / static_cast<float>(t.height);
+        int16_t next[4];
+        SampleLevel(n, tp, b.u[i] * nu, b.v[i] * nv, bilinear, next);
+        for (int k = 0; k < 4; ++k) out[i][k] = static_cast<int16_t>((out[i][k] * (256 - fraction) + next[k] * fraction + 128) >> 8);
+    }
+}
+
 } // namespace
 
 void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
@@ -160,6 +218,10 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     const DecodedTexture* t = tp.texture;
     if (!t) {
         for (int i = 0; i < count; i += 2) Store(out[i], S8{} + 255);
+        return;
+    }
+    if (tp.lod) {
+        SampleLevels(b, tp, out);
         return;
     }
     Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false, tp.wrapS == GX_CLAMP && tp.wrapT == GX_CLAMP};

@@ -1,6 +1,8 @@
 #pragma once
-// Texture sampling over a batch of pixels: from each pixel's coordinates in texels (in the batch's u
-// and v) to the texel it shows, nearest or bilinear, through the wrap modes. Internal to GX.
+// Texture sampling over a batch of pixels: from each pixel's coordinates in texels of the base level
+// (in the batch's u and v) to the texel it shows, nearest or bilinear, through the wrap modes; where
+// the draw asks, from the levels and the filter each pixel's level of detail (the batch's lod)
+// chooses. Internal to GX.
 
 #include "Platform/Console/GX/GXPixelBatch.h"
 #include "Platform/Console/GX/GXPixelPlan.h"

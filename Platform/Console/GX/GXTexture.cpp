@@ -59,7 +59,8 @@ void GXLoadTexObj(const GXTexObj* obj, GXTexMapID map) {
     assert(map < GX_MAX_TEXMAP);
     GXTexObj& loaded = Pipe().texMaps[map];
     const bool same = Pipe().texMapLoaded[map] && loaded.image == obj->image && loaded.width == obj->width &&
-                      loaded.height == obj->height && loaded.format == obj->format;
+                      loaded.height == obj->height && loaded.format == obj->format && loaded.mipmap == obj->mipmap &&
+                      loaded.maxLod == obj->maxLod;
     loaded = *obj;
     Pipe().texMapLoaded[map] = obj->image != nullptr && obj->width > 0 && obj->height > 0;
     if (!same) GXInternal::InvalidateDecodedMap(map);

@@ -4,6 +4,7 @@
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/GX/GXWorkers.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -84,6 +85,43 @@ void DecodePart(void* job, int index, PixelBatch&) {
 // Lines a part of a decode takes at least: smaller parts cost more to hand out than they save.
 constexpr uint32_t kDecodePartLines = 16;
 
+uint32_t HalfOf(uint32_t v) { return v > 1 ? v / 2 : 1; }
+
+// The levels a map's texture object reads: the base level alone unless it is mipmapped; then each
+// level in its LOD range, as long as the levels halve.
+int LevelsOf(const GXTexObj& obj) {
+    if (!obj.mipmap || !(obj.maxLod > 0.0f)) return 1;
+    const float top = obj.maxLod < kMaxTexLevels - 1 ? std::ceil(obj.maxLod) : float{kMaxTexLevels - 1};
+    int levels = 1;
+    for (uint32_t w = obj.width, h = obj.height; levels <= static_cast<int>(top) && (w > 1 || h > 1); ++levels) {
+        w = HalfOf(w);
+        h = HalfOf(h);
+    }
+    return levels;
+}
+
+// Texel bytes of the levels, all decoded.
+size_t DecodedBytes(const GXTexObj& obj, int levels) {
+    size_t bytes = 0;
+    for (uint32_t l = 0, w = obj.width, h = obj.height; l < static_cast<uint32_t>(levels); ++l, w = HalfOf(w), h = HalfOf(h))
+        bytes += size_t{w} * h * 4;
+    return bytes;
+}
+
+// The levels after the base level (decoded already into `texels`), each from its place in the image
+// after the ones before it, each decoded after the one before it.
+void DecodeSmallerLevels(const GXTexObj& obj, uint8_t* texels, DecodedTexture& d) {
+    const uint8_t* from = static_cast<const uint8_t*>(obj.image);
+    d.level[0] = {texels, obj.width, obj.height};
+    for (int l = 1; l < d.levels; ++l) {
+        const DecodedLevel& above = d.level[l - 1];
+        from += GXTex::LevelBytes(above.width, above.height, obj.format);
+        texels += size_t{above.width} * above.height * 4;
+        d.level[l] = {texels, HalfOf(above.width), HalfOf(above.height)};
+        GXTex::Decode(from, d.level[l].width, d.level[l].height, obj.format, texels);
+    }
+}
+
 } // namespace
 
 const DecodedTexture* DecodedMap(uint32_t map) {
@@ -91,8 +129,9 @@ const DecodedTexture* DecodedMap(uint32_t map) {
     CacheEntry& e = gCache[map];
     if (!e.valid) {
         const GXTexObj& obj = Pipe().texMaps[map];
+        const int levels = LevelsOf(obj);
         Decoding* d = DecodingFor(e);
-        if (!d || !GrowCacheBuffer(d->texels, d->capacity, size_t{obj.width} * obj.height * 4) ||
+        if (!d || !GrowCacheBuffer(d->texels, d->capacity, DecodedBytes(obj, levels)) ||
             !GrowCacheBuffer(d->repeated, d->repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
             return nullptr;
         }
@@ -104,7 +143,8 @@ const DecodedTexture* DecodedMap(uint32_t map) {
         const size_t row = size_t{obj.width} * 4;
         uint8_t* last = d->repeated + obj.height * (row + 4);
         std::memcpy(last, d->repeated, row + 4);
-        d->decoded = {d->texels, obj.width, obj.height, d->repeated};
+        d->decoded = {d->texels, obj.width, obj.height, d->repeated, levels, {}};
+        DecodeSmallerLevels(obj, d->texels, d->decoded);
         e.valid = true;
     }
     if (Workers() > 1) {
