@@ -18,7 +18,7 @@ zScaleform* FindFadeMovie() {
 void Animate(zScaleform* movie, const char* function) { Scaleform::SFWrap_InvokeASFunc(movie, function, 0, nullptr); }
 
 void StartFadeIn() {
-    Animate(sceneFade.movie, "_root.AnimateOut");
+    if (sceneFade.movie) Animate(sceneFade.movie, "_root.AnimateOut");
     sceneFade.state = SceneFade::kFadingIn;
     GlobalGetSoundModule()->SetMasterFade(1.0f, true, false);
 }
@@ -36,8 +36,11 @@ void zScreenFadeSetup() {
     if (sceneFade.movie) StartFadeIn();
 }
 
+// Without a movie a screen left black (or going black) by a fade-out still comes back over its second,
+// so that the next fade-out, a portal's, takes its own second instead of calling back at once.
 void zSceneFadeIn() {
-    if (sceneFade.movie && sceneFade.state != SceneFade::kFadingIn) StartFadeIn();
+    if (sceneFade.state == SceneFade::kFadingIn) return;
+    if (sceneFade.movie || sceneFade.state != SceneFade::kIdle) StartFadeIn();
 }
 
 // Without a movie the fade still runs its second, so its callback (a portal's switch) comes.

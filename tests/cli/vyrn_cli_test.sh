@@ -90,5 +90,20 @@ grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
 expect_status 0 "$vyrn" --frames=100 --press=power@5
 grep -q "vyrn: exit power-off" <<<"$err" || fail "--press=power@5 does not power off: $err"
 expect_status 2 "$vyrn" --press=jump@5
+# Every reset and power press, from the controller script or from --press, at frame 30: seen at the top
+# of frame 30, which blanks the screen first; the game's consent waits for the sound module to shut the
+# audio kit down in that frame, so frame 30 is the last one and the exit comes at the top of frame 31.
+for press in "script reset restart" "script power power-off" "option reset restart" "option power power-off"; do
+    read -r source button kind <<<"$press"
+    if [ "$source" = script ]; then
+        printf '0 0 connect\n30 %s\n' "$button" >"$work/press.txt"
+        expect_status 0 "$vyrn" --frames=100 --trace=frame,video --input="$work/press.txt"
+    else
+        expect_status 0 "$vyrn" --frames=100 --trace=frame,video --press="$button@30"
+    fi
+    grep -q "vyrn: exit $kind" <<<"$err" || fail "the $source's $button press does not end in $kind: $err"
+    [ "$(grep -E '^(frame |video black)' <<<"$out" | sed 's/ dt=.*//' | tail -n 2)" = "video black 1
+frame 30" ] || fail "the $source's $button press at frame 30 is not carried out at the top of frame 31 behind a black screen: $(tail -n 3 <<<"$out")"
+done
 
 finish

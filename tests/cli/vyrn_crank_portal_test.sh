@@ -85,7 +85,8 @@ entered=$(grep -E "event 0x0000000000000000 $trigger EnterThreshold forced\$" <<
 switched=$(grep -E "scene JU01 switch JU02\$" <<<"$last" | cut -d: -f1)
 exited=$(grep -E "scene JU01 exit\$" <<<"$last" | cut -d: -f1)
 released=$(grep -E "movie release ju01_hud.gfx\$" <<<"$last" | cut -d: -f1)
-[ -n "$entered" ] && [ -n "$switched" ] && [ "$switched" -gt "$entered" ] || fail "the scene switches in frame $switched, not after the entry in frame $entered"
+# The portal's fade-out takes its second (60 frames) before the switch, after the level's resets as before them.
+[ -n "$entered" ] && [ -n "$switched" ] && [ "$switched" -eq $((entered + 60)) ] || fail "the scene switches in frame $switched, not a second after the entry in frame $entered"
 [ -n "$exited" ] && [ "$released" = $((exited + 1)) ] || fail "the level ends in frame $exited, its movies go in frame $released, not the next"
 grep -q "^domain /vyrn/levels/level_ju02/ju02 state LOADED\$" <<<"$out" || fail "the yard's domain does not load"
 finish

@@ -21,28 +21,35 @@ home_script() {
     printf '0 0 connect\n531 0 buttons home\n531 homemenu %s\n532 0 buttons -\n' "$1" >"$work/home-$1.txt"
 }
 
-# "Reset": the menu closes and the program restarts at the top of the next frame.
+# "Reset": the menu closes and, at the top of the next frame, the screen blanks and the game saves
+# before it consents: the save goes to the slot the front-end menu chose, one NAND step a frame, and
+# the program restarts at the top of the frame after the save is written.
 home_script reset
-expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --trace=frame --input="$work/home-reset.txt"
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --trace=frame --input="$work/home-reset.txt"
 grep -q "^Reset\.$" <<<"$err" || fail "the menu does not choose reset: $err"
 grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 532 dt=0.0181818176 idt=55" ] || fail "the restart is not at the top of frame 533: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 541 dt=0.03125 idt=32" ] || fail "the restart is not at the top of frame 542: $(tail -n 1 <<<"$out")"
+[ -f "$work/nand/title/vyrn/data/default1.sav" ] || fail "the game does not save before it restarts: $(find "$work/nand" -type f)"
 
 # Back to the game: the frames go on.
 home_script return
-expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --trace=frame --input="$work/home-return.txt"
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --trace=frame --input="$work/home-return.txt"
 grep -q "^Select Btn:0$" <<<"$err" || fail "the menu does not open and return to the game: $err"
 [ "$(tail -n 1 <<<"$out")" = "frame 571 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
 
 # A Korean console finds its layout on the disc too; the system menu ends the program.
 home_script menu
 echo language=9 >"$work/korean.txt"
-expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --settings="$work/korean.txt" --input="$work/home-menu.txt"
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --settings="$work/korean.txt" --input="$work/home-menu.txt"
 grep -q "vyrn: exit menu" <<<"$err" || fail "the menu does not return to the system menu: $err"
 
 # Without the menu's files the HOME button is refused with a report, and the game goes on.
 rm -r "$work/disc/hbm"
-expect_status 0 "$vyrn" -path="$work/disc" --frames=571 --input="$work/home-reset.txt"
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --input="$work/home-reset.txt"
 grep -q "hbm/HomeButton2/homeBtn_ENG.arc could not be read" <<<"$err" || fail "a missing layout is not reported: $err"
 grep -q "vyrn: 571 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
 

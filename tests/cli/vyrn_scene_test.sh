@@ -23,7 +23,7 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 149 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 150 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
@@ -146,6 +146,14 @@ edges=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" |
     grep -E '^event 0x0000000200000FA0 0x0000000200000(FA0 (True|False) forced|DA0 TranslWorldX param 0x(3E|BE)800000 link [01])$' | awk '{print $4}' | tr '\n' ' ')
 [ "$edges" = "True TranslWorldX False TranslWorldX True TranslWorldX False TranslWorldX " ] ||
     fail "the function generator does not shuttle the platform: $edges"
+# The platform crosses the security laser between the electric points once in each of the level's
+# cycles, and each crossing fires the laser's "Activate": once before the level's first reset and once
+# after it.
+laser() { grep -c '^event 0x0000000000000000 0x0000000200000F52 Activate$' <<<"$1"; }
+first_cycle=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out")
+second_cycle=$(sed -n '/^scene JU01 reset 1$/,$p' <<<"$out")
+[ "$(laser "$first_cycle") $(laser "$second_cycle")" = "1 1" ] ||
+    fail "the platform does not set the laser off once in each cycle: $(laser "$first_cycle") $(laser "$second_cycle")"
 # A second into the level its script switches on the shrapnel spawn point, which throws three
 # fragments: before the level's first reset each goes live, fades and goes back to the pool.
 frags=$(sed -n '/^scene JU01 setup$/,/^scene JU01 reset 1$/p' <<<"$out" | grep -E '^fx frag [0-9]+ ')

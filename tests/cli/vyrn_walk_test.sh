@@ -97,13 +97,13 @@ last=$(tail -n 1 <<<"$places")
 
 # Standing again and before the level's reset, a timer's damage-player event leaves the party half a
 # hit point, which the health bar shows as 1, and asks the save/load object to save: the scene writes
-# the player save record (777 bits: no quest card) before the save system refuses the slot, which
-# nothing has chosen yet; the reset then saves the scene's state with the record again.
+# the player save record (897 bits, with the quest card) for the save system, which writes it to the
+# slot the menu chose (below); the reset then saves the scene's state with the record again.
 late=$(sed -n '/^player 0 action 0x21->0x00 "Idle01"$/,$p' <<<"$walk" | grep -E '^(combat 0 hit |hud "Set Current Health"|inventory save )' | head -n 4)
 expected='hud "Set Current Health" 1
 combat 0 hit damage=3.5 source=40 hp=0.5
-inventory save 777
-inventory save 777'
+inventory save 897
+inventory save 897'
 [ "$late" = "$expected" ] || fail "the late hit does not leave the party under 1 health and save: $late"
 
 # The reset puts him back at his start at once, and health is full again: the level's first hit
@@ -221,4 +221,17 @@ hud "Set Special Ability" 0 0 5
 hud "Set Special Ability" 0 0 4
 player 0 action 0x00->0x36 "HearingAidIn"'
 [ "$aid" = "$expected" ] || fail "the old man does not turn his hearing aid on with a battery of the level's: $aid"
+# The save the late hit asks for is written: the menu's movie chose the first slot, and the player
+# record holds its presence bit, the maximum health (32 bits) and the inventory (744), which end at
+# bit 777, then the 120 bits of the quest card that the 110 badge points of the level's start unlock
+# (five gold at 10, eight silver at 5, twenty bronze at 1), whose unlocked state sets a bit past byte
+# 97 of the record.
+grep -q "save refused" <<<"$err" && fail "the save is refused: $(grep 'save refused' <<<"$err" | head -n 1)"
+grep -qx "inventory badge +110 total=110" <<<"$walk" || fail "the level's start gives the party no badge points: $(grep '^inventory' <<<"$walk" | head -n 3)"
+grep -qx "inventory save 897" <<<"$walk" || fail "the player record is not written with its quest card: $(grep '^inventory save' <<<"$walk" | head -n 3)"
+slot="$work/nand/title/vyrn/data/default1.sav"
+[ -f "$slot" ] || fail "no save file is written in the first slot: $(find "$work/nand" -type f)"
+record=$("$tool" save dump "$slot" 2>&1 | grep "^'PLYE' ")
+used=$(sed -n 's/.* used \([0-9]*\)$/\1/p' <<<"$record")
+[ "${used:-0}" -ge 99 ] || fail "the saved player record holds no unlocked quest card: $record"
 finish

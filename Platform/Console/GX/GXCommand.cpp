@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXGeometry.h"
 #include "Platform/Console/GX/GXRaster.h"
+#include "Platform/Console/GX/GXTiles.h"
 #include "Platform/Console/GX/GXVertex.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/OS/OS.h"
@@ -50,6 +51,7 @@ struct SpreadJob {
     const uint8_t* data;
     uint32_t count, vertexSize, perPart;
     const VertexLayout* layout;
+    ClipVertex* out;
 };
 
 void TransformPart(void* job, int index, PixelBatch&) {
@@ -61,7 +63,7 @@ void TransformPart(void* job, int index, PixelBatch&) {
     for (uint32_t k = first; k < end; ++k) {
         // The first vertex was read alone: whether a vertex can be read depends on the layout only.
         ReadStreamVertex(j.data + static_cast<size_t>(k) * j.vertexSize, *j.layout, raw, why);
-        TransformVertex(raw, gSpread[k]);
+        TransformVertex(raw, j.out[k]);
     }
 }
 
@@ -75,43 +77,9 @@ bool SpreadRoom(uint32_t count) {
     return true;
 }
 
-// Assembles a primitive from its transformed vertices, in order.
-void Assemble(uint32_t prim, uint32_t count) {
-    const ClipVertex* v = gSpread;
-    for (uint32_t k = 0; k < count; ++k) {
-        switch (prim) {
-        case GX_TRIANGLES:
-            if (k % 3 == 2) DrawTriangle(v[k - 2], v[k - 1], v[k]);
-            break;
-        case GX_QUADS:
-            if (k % 4 == 3) {
-                DrawTriangle(v[k - 3], v[k - 2], v[k - 1]);
-                DrawTriangle(v[k - 3], v[k - 1], v[k]);
-            }
-            break;
-        case GX_TRIANGLESTRIP:
-            if (k >= 2) {
-                if ((k - 2) % 2 == 0) DrawTriangle(v[k - 2], v[k - 1], v[k]);
-                else DrawTriangle(v[k - 1], v[k - 2], v[k]);
-            }
-            break;
-        case GX_TRIANGLEFAN:
-            if (k >= 2) DrawTriangle(v[0], v[k - 1], v[k]);
-            break;
-        case GX_LINES:
-            if (k % 2 == 1) DrawLine(v[k - 1], v[k]);
-            break;
-        case GX_LINESTRIP:
-            if (k >= 1) DrawLine(v[k - 1], v[k]);
-            break;
-        case GX_POINTS: DrawPoint(v[k]); break;
-        default: break;
-        }
-    }
-}
-
 // Draws `count` vertices of one primitive: every vertex transformed (over the workers when the
-// primitive is long), then the primitive assembled from them.
+// primitive is long), then the primitive assembled from them at once, or, when the workers draw,
+// recorded for them to assemble and set up.
 bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t count, uint32_t vertexSize, const char*& why) {
     BeginDraw();
     if (count == 0) return true;
@@ -119,14 +87,18 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
     LayOutVertex(fmt, layout);
     StreamVertex first;
     if (!ReadStreamVertex(data, layout, first, why)) return false;
-    if (!SpreadRoom(count)) {
+    const DrawTarget target = CallerTarget();
+    const uint32_t pieces = PiecesOf(prim, count);
+    if (pieces == 0) return true;
+    ClipVertex* recorded = Workers() > 1 ? RecordPrimitive(target, prim, count) : nullptr;
+    if (!recorded && !SpreadRoom(count)) {
         why = "no room for the primitive's vertices";
         return false;
     }
     const bool spread = count >= 2 * kSpreadVertices;
-    SpreadJob job{data, count, vertexSize, spread ? kSpreadVertices : count, &layout};
+    SpreadJob job{data, count, vertexSize, spread ? kSpreadVertices : count, &layout, recorded ? recorded : gSpread};
     RunJob(static_cast<int>((count + job.perPart - 1) / job.perPart), TransformPart, &job);
-    Assemble(prim, count);
+    if (!recorded) DrawPieces(target, prim, gSpread, 0, pieces);
     return true;
 }
 

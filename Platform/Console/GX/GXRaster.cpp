@@ -11,8 +11,9 @@
 namespace GXInternal {
 namespace {
 
-// The draw's plan, as the calling thread sets up its triangles.
+// The draw's plan and set-up state, as the calling thread's draws use them.
 Plan gDrawPlan;
+SetUpState gDrawSetUp;
 
 constexpr float kGuardBand = 16.0f; // clip-space x and y are kept within 16 w
 constexpr int kMaxPolygon = 3 + 6;
@@ -103,7 +104,8 @@ void RasteriseRows(PixelBatch& batch, const Plan& plan, const TriangleRows& t, c
 namespace {
 
 // Works out a triangle's attribute planes and the rows it covers; false when it covers none.
-bool SetUpTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2, const Plan& plan, TriangleRows& t, Planes& pl) {
+bool SetUpTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2, const DrawTarget& target, TriangleRows& t, Planes& pl) {
+    const Plan& plan = *target.plan;
     const int64_t area = (v1->x - v0->x) * (v2->y - v0->y) - (v2->x - v0->x) * (v1->y - v0->y);
     if (area == 0) return false;
     if (area < 0) {
@@ -126,13 +128,7 @@ bool SetUpTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenV
         pl.dx[k] = (d1 * e2y - d2 * e1y) * inv;
         pl.dy[k] = (d2 * e1x - d1 * e2x) * inv;
     }
-    const State& s = Pipe();
-    int minX = s.scissor[0], minY = s.scissor[1];
-    int maxX = s.scissor[0] + s.scissor[2] - 1, maxY = s.scissor[1] + s.scissor[3] - 1;
-    if (minX < 0) minX = 0;
-    if (minY < 0) minY = 0;
-    if (maxX > kEfbWidth - 1) maxX = kEfbWidth - 1;
-    if (maxY > kEfbHeight - 1) maxY = kEfbHeight - 1;
+    const int minX = target.setUp->minX, minY = target.setUp->minY, maxX = target.setUp->maxX, maxY = target.setUp->maxY;
     int64_t lowY = v0->y, highY = v0->y;
     for (const ScreenVertex* p : v) {
         lowY = p->y < lowY ? p->y : lowY;
@@ -175,15 +171,12 @@ bool SetUpTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenV
     return true;
 }
 
-void RasteriseTriangle(const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2) {
+void RasteriseTriangle(const DrawTarget& target, const ScreenVertex* v0, const ScreenVertex* v1, const ScreenVertex* v2) {
     TriangleRows t;
     Planes pl;
-    if (!SetUpTriangle(v0, v1, v2, gDrawPlan, t, pl)) return;
-    if (Workers() > 1) {
-        if (RecordTriangle(gDrawPlan, t, pl)) return;
-        FinishDraws(); // no room to record it: it is drawn at once, after the draws before it
-    }
-    RasteriseRows(CallerBatch(), gDrawPlan, t, pl, t.first, t.last);
+    if (!SetUpTriangle(v0, v1, v2, target, t, pl)) return;
+    if (target.chunk) RecordTriangle(*target.chunk, *target.plan, t, pl);
+    else RasteriseRows(*target.batch, *target.plan, t, pl, t.first, t.last);
 }
 
 // 28.4 fixed point, halves rounded away from zero (exact: a float times 16 and a half are exact in double).
@@ -196,10 +189,11 @@ float Dot4(const float* p, const float* v) { return p[0] * v[0] + p[1] * v[1] + 
 
 // False when the position is not a number or lies beyond any screen (positions come from outside
 // data, and clipping values near the float range can overflow).
-bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
-    const State& st = Pipe();
+bool ProjectToScreen(const DrawTarget& target, const ClipVertex& c, ScreenVertex& s) {
+    const SetUpState& st = *target.setUp;
     const Viewport& vp = st.viewport;
-    const int attrs = gDrawPlan.attrs;
+    const Plan& plan = *target.plan;
+    const int attrs = plan.attrs;
     const float invW = 1.0f / c.clip[3];
     const float sx = vp.x + vp.w * 0.5f * (1.0f + c.clip[0] * invW);
     const float sy = vp.y + vp.jitterY + vp.h * 0.5f * (1.0f - c.clip[1] * invW);
@@ -209,7 +203,6 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     s.y = RoundToFixed(sy);
     s.fx = static_cast<float>(s.x) / 16.0f;
     s.fy = static_cast<float>(s.y) / 16.0f;
-    const Plan& plan = gDrawPlan;
     for (int i = 0; i + 2 < plan.shaded; ++i) s.attr[plan.shadedAttr[i]] = c.attr[plan.shadedAttr[i]] * invW;
     s.attr[attrs] = invW;
     float depth = vp.nearZ + (c.clip[2] * invW + 1.0f) * (vp.farZ - vp.nearZ);
@@ -218,15 +211,8 @@ bool ProjectToScreen(const ClipVertex& c, ScreenVertex& s) {
     return true;
 }
 
-} // namespace
-
-void BeginDraw() {
-    MakePlan(gDrawPlan);
-    NewDrawPlan();
-}
-
-void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool noCull) {
-    const State& s = Pipe();
+void DrawTriangle(const DrawTarget& target, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool noCull = false) {
+    const SetUpState& s = *target.setUp;
     if (s.cullMode == GX_CULL_ALL && !noCull) return;
     // Clip planes as (x, y, z, w) weights; inside where the dot product is >= 0.
     static const float kPlanes[6][4] = {
@@ -237,7 +223,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
     const ClipVertex* in[kMaxPolygon] = {&a, &b, &c};
     int count = 3;
     int which = 0;
-    const int attrs = gDrawPlan.attrs;
+    const int attrs = target.plan->attrs;
     for (const float* plane : kPlanes) {
         bool allIn = true;
         float d[kMaxPolygon];
@@ -272,7 +258,7 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
     ScreenVertex sv[kMaxPolygon];
     for (int i = 0; i < count; ++i) {
         if (!(in[i]->clip[3] > 0.0f)) return;
-        if (!ProjectToScreen(*in[i], sv[i])) return;
+        if (!ProjectToScreen(target, *in[i], sv[i])) return;
     }
     // Winding on the screen (y down): positive is clockwise, the front face.
     int64_t twiceArea = 0;
@@ -284,11 +270,11 @@ void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
         if (s.cullMode == GX_CULL_BACK && twiceArea < 0) return;
         if (s.cullMode == GX_CULL_FRONT && twiceArea > 0) return;
     }
-    for (int i = 1; i + 1 < count; ++i) RasteriseTriangle(&sv[0], &sv[i], &sv[i + 1]);
+    for (int i = 1; i + 1 < count; ++i) RasteriseTriangle(target, &sv[0], &sv[i], &sv[i + 1]);
 }
 
-void DrawLine(const ClipVertex& a, const ClipVertex& b) {
-    const State& s = Pipe();
+void DrawLine(const DrawTarget& target, const ClipVertex& a, const ClipVertex& b) {
+    const SetUpState& s = *target.setUp;
     const Viewport& vp = s.viewport;
     if (!(a.clip[3] > 0.0f) || !(b.clip[3] > 0.0f)) return;
     // Screen direction, and the half width across it in pixels.
@@ -306,12 +292,12 @@ void DrawLine(const ClipVertex& a, const ClipVertex& b) {
         return o;
     };
     const ClipVertex a0 = offset(a, 1.0f), a1 = offset(a, -1.0f), b0 = offset(b, 1.0f), b1 = offset(b, -1.0f);
-    DrawTriangle(a0, b0, b1, true);
-    DrawTriangle(a0, b1, a1, true);
+    DrawTriangle(target, a0, b0, b1, true);
+    DrawTriangle(target, a0, b1, a1, true);
 }
 
-void DrawPoint(const ClipVertex& a) {
-    const State& s = Pipe();
+void DrawPoint(const DrawTarget& target, const ClipVertex& a) {
+    const SetUpState& s = *target.setUp;
     const Viewport& vp = s.viewport;
     const float half = static_cast<float>(s.pointSize) / 12.0f;
     auto corner = [&](float sx, float sy) {
@@ -321,8 +307,64 @@ void DrawPoint(const ClipVertex& a) {
         return o;
     };
     const ClipVertex c00 = corner(-1, -1), c10 = corner(1, -1), c11 = corner(1, 1), c01 = corner(-1, 1);
-    DrawTriangle(c00, c10, c11, true);
-    DrawTriangle(c00, c11, c01, true);
+    DrawTriangle(target, c00, c10, c11, true);
+    DrawTriangle(target, c00, c11, c01, true);
+}
+
+} // namespace
+
+void BeginDraw() {
+    MakePlan(gDrawPlan);
+    const State& s = Pipe();
+    SetUpState& u = gDrawSetUp;
+    u.cullMode = s.cullMode;
+    u.viewport = s.viewport;
+    u.zScale = s.zScale;
+    u.zOffset = s.zOffset;
+    u.minX = s.scissor[0] < 0 ? 0 : s.scissor[0];
+    u.minY = s.scissor[1] < 0 ? 0 : s.scissor[1];
+    u.maxX = s.scissor[0] + s.scissor[2] - 1 > kEfbWidth - 1 ? kEfbWidth - 1 : s.scissor[0] + s.scissor[2] - 1;
+    u.maxY = s.scissor[1] + s.scissor[3] - 1 > kEfbHeight - 1 ? kEfbHeight - 1 : s.scissor[1] + s.scissor[3] - 1;
+    u.lineWidth = s.lineWidth;
+    u.pointSize = s.pointSize;
+    NewDrawPlan();
+}
+
+DrawTarget CallerTarget() { return {&gDrawPlan, &gDrawSetUp, nullptr, &CallerBatch()}; }
+
+uint32_t PiecesOf(uint32_t prim, uint32_t count) {
+    switch (prim) {
+    case GX_TRIANGLES: return count / 3;
+    case GX_QUADS: return count / 4;
+    case GX_TRIANGLESTRIP:
+    case GX_TRIANGLEFAN: return count > 2 ? count - 2 : 0;
+    case GX_LINES: return count / 2;
+    case GX_LINESTRIP: return count > 1 ? count - 1 : 0;
+    case GX_POINTS: return count;
+    default: return 0;
+    }
+}
+
+void DrawPieces(const DrawTarget& target, uint32_t prim, const ClipVertex* v, uint32_t first, uint32_t end) {
+    for (uint32_t j = first; j < end; ++j) {
+        switch (prim) {
+        case GX_TRIANGLES: DrawTriangle(target, v[3 * j], v[3 * j + 1], v[3 * j + 2]); break;
+        case GX_QUADS:
+            DrawTriangle(target, v[4 * j], v[4 * j + 1], v[4 * j + 2]);
+            DrawTriangle(target, v[4 * j], v[4 * j + 2], v[4 * j + 3]);
+            break;
+        case GX_TRIANGLESTRIP:
+            // Every other triangle of a strip turns the other way; its first two corners swap to keep the winding.
+            if (j % 2 == 0) DrawTriangle(target, v[j], v[j + 1], v[j + 2]);
+            else DrawTriangle(target, v[j + 1], v[j], v[j + 2]);
+            break;
+        case GX_TRIANGLEFAN: DrawTriangle(target, v[0], v[j + 1], v[j + 2]); break;
+        case GX_LINES: DrawLine(target, v[2 * j], v[2 * j + 1]); break;
+        case GX_LINESTRIP: DrawLine(target, v[j], v[j + 1]); break;
+        case GX_POINTS: DrawPoint(target, v[j]); break;
+        default: break;
+        }
+    }
 }
 
 } // namespace GXInternal

@@ -8,30 +8,65 @@
 #include <cstring>
 
 namespace GXInternal {
-namespace {
 
-// A recorded triangle; its planes follow it: a0, dx and dy of each attribute its plan shades.
+// A set-up triangle; its planes follow it: a0, dx and dy of each attribute its plan shades.
 struct RecordedTriangle {
-    uint32_t plan; // where its plan is among the recorded bytes
+    const Plan* plan;
     TriangleRows rows;
     float x0, y0; // the planes' origin
+};
+
+// A run of consecutive pieces of the recorded primitives, which one worker sets up, and the
+// triangles it made of them, binned to the tiles. Its memory is host memory of the pipe, grown as
+// needed and kept.
+struct SetUpChunk {
+    uint32_t firstPrimitive, firstPiece, pieces;
+    bool failed; // some memory could not grow: nothing of the chunk can be drawn
+    // The triangles, one after the other, and where each starts with the tiles it covers.
+    uint8_t* bytes;
+    uint32_t size, capacity;
+    struct Made {
+        uint32_t at;
+        int firstTile, lastTile;
+    };
+    Made* made;
+    uint32_t madeCount, madeCapacity;
+    // Each tile's triangles, tile after tile: tile t's are binned[binStart[t] .. binStart[t + 1] - 1].
+    uint32_t* binned;
+    uint32_t binnedCapacity;
+    uint32_t binStart[kTileCount + 1];
+};
+
+namespace {
+
+struct RecordedPrimitive {
+    uint32_t planAt;     // where its plan is among the recorded bytes
+    uint32_t verticesAt; // and its transformed vertices
+    uint32_t prim, pieces;
+    SetUpState setUp;
 };
 
 // Recorded bytes beyond which the draws are finished before more are recorded: a bound on the host
 // memory the records take, whatever a caller draws between two copies.
 constexpr size_t kRecordLimit = size_t{32} << 20;
+// A finish sets up at most kMaxChunks chunks of at least kChunkPieces pieces each (but the last):
+// enough for the workers to share, few enough that each tile looks into every chunk cheaply.
+constexpr int kMaxChunks = 64;
+constexpr uint32_t kChunkPieces = 64;
 
-struct TileRecords {
-    // Plans and triangles one after the other: host memory of the pipe, grown as needed and kept.
+struct Records {
+    // Plans and vertices one after the other, and the primitives in submission order: host memory
+    // of the pipe, grown as needed and kept.
     uint8_t* bytes = nullptr;
     uint32_t size = 0, capacity = 0;
-    // Each tile's triangles, as offsets into the bytes, in submission order.
-    uint32_t* bin[kTileCount] = {};
-    uint32_t binSize[kTileCount] = {}, binCapacity[kTileCount] = {};
-    int firstTile = kTileCount, lastTile = -1; // the tiles with triangles lie between
-    bool planKept = false;                      // the draw's plan is among the bytes, at planAt
-    bool anyPlan = false;                       // some plan is, the last at planAt
+    RecordedPrimitive* prims = nullptr;
+    uint32_t primCount = 0, primCapacity = 0;
+    uint32_t pieces = 0;       // of all the primitives recorded
+    bool planKept = false;     // the draw's plan is among the bytes, at planAt
+    bool anyPlan = false;      // some plan is, the last at planAt
     uint32_t planAt = 0;
+    int chunks = 0;
+    SetUpChunk chunk[kMaxChunks] = {};
     // The tiles to draw, as the workers take them.
     int tiles[kTileCount] = {};
 } gRecords;
@@ -50,93 +85,185 @@ bool GrowRecords(T*& buffer, uint32_t& capacity, size_t needed) {
     return true;
 }
 
-// The offset of `count` more bytes (8-aligned) at the end of the records; false when they cannot grow.
-bool ReserveRecordBytes(size_t count, uint32_t& at) {
-    TileRecords& r = gRecords;
-    const size_t start = (size_t{r.size} + 7) & ~size_t{7};
-    if (start + count > UINT32_MAX || !GrowRecords(r.bytes, r.capacity, start + count)) return false;
+// The offset of `count` more bytes (8-aligned) at the end of `bytes`; false when they cannot grow.
+bool ReserveBytes(uint8_t*& bytes, uint32_t& size, uint32_t& capacity, size_t count, uint32_t& at) {
+    const size_t start = (size_t{size} + 7) & ~size_t{7};
+    if (start + count > UINT32_MAX || !GrowRecords(bytes, capacity, start + count)) return false;
     at = static_cast<uint32_t>(start);
-    r.size = static_cast<uint32_t>(start + count);
+    size = static_cast<uint32_t>(start + count);
     return true;
 }
 
 bool KeepPlan(const Plan& plan) {
-    TileRecords& r = gRecords;
+    Records& r = gRecords;
     if (r.anyPlan && std::memcmp(r.bytes + r.planAt, &plan, sizeof plan) == 0) {
         r.planKept = true;
         return true;
     }
     uint32_t at;
-    if (!ReserveRecordBytes(sizeof plan, at)) return false;
+    if (!ReserveBytes(r.bytes, r.size, r.capacity, sizeof plan, at)) return false;
     std::memcpy(r.bytes + at, &plan, sizeof plan);
     r.planAt = at;
     r.anyPlan = r.planKept = true;
     return true;
 }
 
+DrawTarget TargetOf(const RecordedPrimitive& p, SetUpChunk* chunk, PixelBatch& batch) {
+    return {reinterpret_cast<const Plan*>(gRecords.bytes + p.planAt), &p.setUp, chunk, &batch};
+}
+
+const ClipVertex* VerticesOf(const RecordedPrimitive& p) { return reinterpret_cast<const ClipVertex*>(gRecords.bytes + p.verticesAt); }
+
+// Splits the recorded pieces into chunks of about equal size, in submission order.
+void PlanChunks() {
+    Records& r = gRecords;
+    uint32_t chunks = (r.pieces + kChunkPieces - 1) / kChunkPieces;
+    chunks = chunks < 1 ? 1 : (chunks > kMaxChunks ? kMaxChunks : chunks);
+    const uint32_t per = (r.pieces + chunks - 1) / chunks;
+    uint32_t prim = 0, piece = 0, left = r.pieces;
+    for (uint32_t c = 0; c < chunks; ++c) {
+        SetUpChunk& chunk = r.chunk[c];
+        chunk.firstPrimitive = prim;
+        chunk.firstPiece = piece;
+        chunk.pieces = per < left ? per : left;
+        left -= chunk.pieces;
+        for (uint32_t step = chunk.pieces; step > 0;) {
+            const uint32_t rest = r.prims[prim].pieces - piece, n = step < rest ? step : rest;
+            piece += n;
+            step -= n;
+            if (piece == r.prims[prim].pieces) {
+                ++prim;
+                piece = 0;
+            }
+        }
+    }
+    r.chunks = static_cast<int>(chunks);
+}
+
+// Bins the chunk's triangles to the tiles they cover, each tile's in the order they were made.
+void BinChunk(SetUpChunk& c) {
+    std::memset(c.binStart, 0, sizeof c.binStart);
+    for (uint32_t i = 0; i < c.madeCount; ++i)
+        for (int tile = c.made[i].firstTile; tile <= c.made[i].lastTile; ++tile) ++c.binStart[tile + 1];
+    for (int tile = 0; tile < kTileCount; ++tile) c.binStart[tile + 1] += c.binStart[tile];
+    if (!GrowRecords(c.binned, c.binnedCapacity, c.binStart[kTileCount])) {
+        c.failed = true;
+        return;
+    }
+    uint32_t next[kTileCount];
+    std::memcpy(next, c.binStart, sizeof next);
+    for (uint32_t i = 0; i < c.madeCount; ++i)
+        for (int tile = c.made[i].firstTile; tile <= c.made[i].lastTile; ++tile) c.binned[next[tile]++] = c.made[i].at;
+}
+
+void SetUpPart(void*, int index, PixelBatch& batch) {
+    const Records& r = gRecords;
+    SetUpChunk& c = gRecords.chunk[index];
+    c.size = c.madeCount = 0;
+    c.failed = false;
+    uint32_t prim = c.firstPrimitive, piece = c.firstPiece;
+    for (uint32_t left = c.pieces; left > 0; ++prim, piece = 0) {
+        const RecordedPrimitive& p = r.prims[prim];
+        const uint32_t rest = p.pieces - piece, n = left < rest ? left : rest;
+        DrawPieces(TargetOf(p, &c, batch), p.prim, VerticesOf(p), piece, piece + n);
+        left -= n;
+    }
+    if (!c.failed) BinChunk(c);
+}
+
 void DrawTile(void*, int index, PixelBatch& batch) {
-    const TileRecords& r = gRecords;
+    const Records& r = gRecords;
     const int tile = r.tiles[index];
     const int top = tile * kTileRows, bottom = top + kTileRows - 1;
     Planes pl;
-    for (uint32_t i = 0; i < r.binSize[tile]; ++i) {
-        const uint8_t* at = r.bytes + r.bin[tile][i];
-        RecordedTriangle rec;
-        std::memcpy(&rec, at, sizeof rec);
-        const Plan& plan = *reinterpret_cast<const Plan*>(r.bytes + rec.plan);
-        pl.x0 = rec.x0;
-        pl.y0 = rec.y0;
-        float planes[3 * (kMaxAttrs + 2)];
-        std::memcpy(planes, at + sizeof rec, sizeof(float) * 3 * static_cast<size_t>(plan.shaded));
-        for (int j = 0; j < plan.shaded; ++j) {
-            const int k = plan.shadedAttr[j];
-            pl.a0[k] = planes[3 * j];
-            pl.dx[k] = planes[3 * j + 1];
-            pl.dy[k] = planes[3 * j + 2];
+    for (int ci = 0; ci < r.chunks; ++ci) {
+        const SetUpChunk& c = r.chunk[ci];
+        for (uint32_t i = c.binStart[tile]; i < c.binStart[tile + 1]; ++i) {
+            const uint8_t* at = c.bytes + c.binned[i];
+            RecordedTriangle rec;
+            std::memcpy(&rec, at, sizeof rec);
+            const Plan& plan = *rec.plan;
+            pl.x0 = rec.x0;
+            pl.y0 = rec.y0;
+            float planes[3 * (kMaxAttrs + 2)];
+            std::memcpy(planes, at + sizeof rec, sizeof(float) * 3 * static_cast<size_t>(plan.shaded));
+            for (int j = 0; j < plan.shaded; ++j) {
+                const int k = plan.shadedAttr[j];
+                pl.a0[k] = planes[3 * j];
+                pl.dx[k] = planes[3 * j + 1];
+                pl.dy[k] = planes[3 * j + 2];
+            }
+            RasteriseRows(batch, plan, rec.rows, pl, rec.rows.first > top ? rec.rows.first : top, rec.rows.last < bottom ? rec.rows.last : bottom);
         }
-        RasteriseRows(batch, plan, rec.rows, pl, rec.rows.first > top ? rec.rows.first : top, rec.rows.last < bottom ? rec.rows.last : bottom);
     }
+}
+
+// Sets up and bins the recorded primitives over the workers, then draws the tiles; when some chunk
+// could not be held, everything recorded is drawn on the calling thread instead, in order.
+void DrawRecorded() {
+    Records& r = gRecords;
+    PlanChunks();
+    RunJob(r.chunks, SetUpPart, nullptr);
+    bool failed = false;
+    for (int c = 0; c < r.chunks; ++c) failed = failed || r.chunk[c].failed;
+    if (failed) {
+        for (uint32_t i = 0; i < r.primCount; ++i) {
+            const RecordedPrimitive& p = r.prims[i];
+            DrawPieces(TargetOf(p, nullptr, CallerBatch()), p.prim, VerticesOf(p), 0, p.pieces);
+        }
+        return;
+    }
+    int count = 0;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        bool any = false;
+        for (int c = 0; c < r.chunks && !any; ++c) any = r.chunk[c].binStart[tile + 1] > r.chunk[c].binStart[tile];
+        if (any) r.tiles[count++] = tile;
+    }
+    RunJob(count, DrawTile, nullptr);
 }
 
 } // namespace
 
 void NewDrawPlan() { gRecords.planKept = false; }
 
-bool RecordTriangle(const Plan& plan, const TriangleRows& t, const Planes& pl) {
-    TileRecords& r = gRecords;
+ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t count) {
+    Records& r = gRecords;
     if (r.size > kRecordLimit) FinishDraws();
-    if (!r.planKept && !KeepPlan(plan)) return false;
-    const int firstTile = t.first / kTileRows, lastTile = t.last / kTileRows;
-    for (int tile = firstTile; tile <= lastTile; ++tile)
-        if (!GrowRecords(r.bin[tile], r.binCapacity[tile], size_t{r.binSize[tile]} + 1)) return false;
     uint32_t at;
-    if (!ReserveRecordBytes(sizeof(RecordedTriangle) + sizeof(float) * 3 * static_cast<size_t>(plan.shaded), at)) return false;
-    const RecordedTriangle rec = {r.planAt, t, pl.x0, pl.y0};
-    std::memcpy(r.bytes + at, &rec, sizeof rec);
-    float* planes = reinterpret_cast<float*>(r.bytes + at + sizeof rec);
+    if ((!r.planKept && !KeepPlan(*target.plan)) || !GrowRecords(r.prims, r.primCapacity, size_t{r.primCount} + 1) ||
+        !ReserveBytes(r.bytes, r.size, r.capacity, sizeof(ClipVertex) * size_t{count}, at)) {
+        FinishDraws();
+        return nullptr;
+    }
+    const uint32_t pieces = PiecesOf(prim, count);
+    r.prims[r.primCount++] = {r.planAt, at, prim, pieces, *target.setUp};
+    r.pieces += pieces;
+    return reinterpret_cast<ClipVertex*>(r.bytes + at);
+}
+
+void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, const Planes& pl) {
+    uint32_t at;
+    if (c.failed || !GrowRecords(c.made, c.madeCapacity, size_t{c.madeCount} + 1) ||
+        !ReserveBytes(c.bytes, c.size, c.capacity, sizeof(RecordedTriangle) + sizeof(float) * 3 * static_cast<size_t>(plan.shaded), at)) {
+        c.failed = true;
+        return;
+    }
+    const RecordedTriangle rec = {&plan, t, pl.x0, pl.y0};
+    std::memcpy(c.bytes + at, &rec, sizeof rec);
+    float* planes = reinterpret_cast<float*>(c.bytes + at + sizeof rec);
     for (int j = 0; j < plan.shaded; ++j) {
         const int k = plan.shadedAttr[j];
         const float values[3] = {pl.a0[k], pl.dx[k], pl.dy[k]};
         std::memcpy(planes + 3 * j, values, sizeof values);
     }
-    for (int tile = firstTile; tile <= lastTile; ++tile) r.bin[tile][r.binSize[tile]++] = at;
-    r.firstTile = firstTile < r.firstTile ? firstTile : r.firstTile;
-    r.lastTile = lastTile > r.lastTile ? lastTile : r.lastTile;
-    return true;
+    c.made[c.madeCount++] = {at, t.first / kTileRows, t.last / kTileRows};
 }
 
 void FinishDraws() {
-    TileRecords& r = gRecords;
-    if (r.lastTile >= 0) {
-        int count = 0;
-        for (int tile = r.firstTile; tile <= r.lastTile; ++tile)
-            if (r.binSize[tile] > 0) r.tiles[count++] = tile;
-        RunJob(count, DrawTile, nullptr);
-        for (int tile = r.firstTile; tile <= r.lastTile; ++tile) r.binSize[tile] = 0;
-        r.firstTile = kTileCount;
-        r.lastTile = -1;
-    }
-    r.size = 0;
+    Records& r = gRecords;
+    if (r.primCount > 0) DrawRecorded();
+    r.size = r.primCount = r.pieces = 0;
+    r.chunks = 0;
     r.planKept = r.anyPlan = false;
     ReleaseDecodedTextures();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Draws recorded for the workers. While more than one worker draws, the calling thread sets each
-// triangle up in submission order, keeps it with a copy of its draw's plan and bins it to the screen
-// tiles it covers: bands of kTileRows lines across the whole width, so that every row's span and
-// pixels come out exactly as when the triangle is drawn at once. When something waits for the draws
-// (a copy, a clear, a read of the frame buffer, GXDrawDone), the workers draw the tiles, each tile by
-// one worker, its triangles in submission order. Internal to GX.
+// Draws recorded for the workers. While more than one worker draws, the calling thread records each
+// primitive in submission order: its transformed vertices, its draw's plan and set-up state. When
+// something waits for the draws (a copy, a clear, a read of the frame buffer, GXDrawDone), the
+// workers first set the primitives up in chunks of consecutive pieces, each chunk binning its
+// triangles to the screen tiles they cover: bands of kTileRows lines across the whole width, so
+// that every row's span and pixels come out exactly as when the triangle is drawn at once. Then
+// they draw the tiles, each tile by one worker, its triangles chunk after chunk in submission order.
+// Internal to GX.
 
 #include "Platform/Console/GX/GXRaster.h"
 
@@ -13,12 +15,14 @@ namespace GXInternal {
 constexpr int kTileRows = 8;
 constexpr int kTileCount = (kEfbHeight + kTileRows - 1) / kTileRows;
 
-/// The plan of the triangles recorded next has been worked out anew.
+/// The plan of the draws recorded next has been worked out anew.
 void NewDrawPlan();
-/// Records a set-up triangle of the draw whose plan is `plan`; false when there is no room for it
-/// (nothing is recorded then).
-bool RecordTriangle(const Plan& plan, const TriangleRows& t, const Planes& planes);
-/// Draws every triangle recorded and returns when all are written; at once when there are none.
+/// Room for the transformed vertices of a primitive of the draw `target` describes, recorded to be
+/// set up by the workers; null when there is no room (the draws before it are finished then).
+ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t count);
+/// Records a triangle a chunk's set-up made; a chunk that cannot hold it is marked failed.
+void RecordTriangle(SetUpChunk& chunk, const Plan& plan, const TriangleRows& t, const Planes& planes);
+/// Draws every primitive recorded and returns when all are written; at once when there are none.
 void FinishDraws();
 
 } // namespace GXInternal

@@ -268,11 +268,30 @@ TEST_F(zSceneFadeTest, WithoutTheMovieAFadeOutStillTakesItsSecondAndCallsBack) {
     EXPECT_EQ(gCallbacks, 0);
     zSceneFadeUpdate(0.5f);
     EXPECT_EQ(gCallbacks, 1) << "a portal waiting on the fade still leaves";
-    sceneFade = SceneFade{};
+}
+
+TEST_F(zSceneFadeTest, WithoutTheMovieAResetFadesBackInSoThatTheNextFadeOutTakesItsSecond) {
+    LoadFadeScene(Movie("SomeOtherMovie_reference"));
+    zScreenFadeSetup();
     zSceneBlackAndResetRightAway();
     EXPECT_FALSE(zSceneIsNotFading());
+    const int resets = numResets;
     zSceneFadeUpdate(0.0f);
-    EXPECT_EQ(sceneFade.state, SceneFade::kBlack);
+    EXPECT_EQ(numResets, resets + 1);
+    EXPECT_EQ(sceneFade.state, SceneFade::kFadingIn) << "the reset fades back in";
+    EXPECT_TRUE(Sound().isFadeIn);
+    // A portal taken while the reset fades in, and one taken after: each waits a whole second.
+    for (const float wait : {0.5f, 1.0f}) {
+        zSceneFadeUpdate(wait);
+        zSceneFadeOut(&CountCallback, true);
+        EXPECT_EQ(gCallbacks, 0);
+        zSceneFadeUpdate(0.99f);
+        EXPECT_EQ(gCallbacks, 0);
+        zSceneFadeUpdate(0.01f);
+        EXPECT_EQ(gCallbacks, 1);
+        gCallbacks = 0;
+        zSceneFadeIn();
+    }
 }
 
 TEST_F(zSceneFadeTest, AReferenceToAnObjectOfAnotherTypeIsNoFadeMovie) {

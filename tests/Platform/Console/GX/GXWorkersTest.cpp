@@ -130,6 +130,55 @@ TEST_F(GXWorkersTest, LongPrimitivesOfEveryKindAreTheSameBytesWithAnyNumberOfWor
     }
 }
 
+// 20,000 small triangles of each kind of primitive, in primitives of many lengths whose vertices
+// walk the picture in small steps, each a colour of its own, overlapping: the workers set them up
+// and bin them in chunks, and every pixel still shows the last triangle drawn over it.
+TEST_F(GXWorkersTest, TwentyThousandSmallTrianglesOfEveryKindAreTheSameBytesWithAnyNumberOfWorkers) {
+    struct Kind {
+        GXPrimitive primitive;
+        int unit;                   // vertices a primitive's length is a multiple of
+        int (*triangles)(int);      // triangles drawn for a primitive of n vertices
+    };
+    const Kind kinds[] = {
+        {GX_TRIANGLES, 3, [](int n) { return n / 3; }},      {GX_QUADS, 4, [](int n) { return n / 4 * 2; }},
+        {GX_TRIANGLESTRIP, 1, [](int n) { return n - 2; }},  {GX_TRIANGLEFAN, 1, [](int n) { return n - 2; }},
+        {GX_LINES, 2, [](int n) { return n / 2 * 2; }},      {GX_LINESTRIP, 1, [](int n) { return (n - 1) * 2; }},
+        {GX_POINTS, 1, [](int n) { return n * 2; }},
+    };
+    constexpr int kTriangles = 20000;
+    for (const Kind& kind : kinds) {
+        std::vector<uint8_t> alone;
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
+            SetUpPipe();
+            uint32_t seed = 12345;
+            auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+            float x = kSize / 2, y = kSize / 2;
+            int drawn = 0;
+            for (int prim = 0; drawn < kTriangles; ++prim) {
+                const int vertices = (3 + prim * 37 % 61) / kind.unit * kind.unit + kind.unit * (kind.unit < 3 ? 3 : 1);
+                drawn += kind.triangles(vertices);
+                GXBegin(kind.primitive, GX_VTXFMT0, static_cast<uint16_t>(vertices));
+                for (int k = 0; k < vertices; ++k) {
+                    x += static_cast<float>(static_cast<int>(next() % 9) - 4) * 0.7f;
+                    y += static_cast<float>(static_cast<int>(next() % 9) - 4) * 0.7f;
+                    x = x < 1 ? 1 : (x > kSize - 1 ? kSize - 1 : x);
+                    y = y < 1 ? 1 : (y > kSize - 1 ? kSize - 1 : y);
+                    const uint32_t c = next();
+                    GXPosition2f32(x, y);
+                    GXColor4u8(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 255);
+                }
+                GXEnd();
+            }
+            std::vector<uint8_t> xfb(kSize * kSize * 2);
+            GXCopyDisp(xfb.data(), true);
+            if (count == 1) alone = xfb;
+            else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << "primitive " << static_cast<int>(kind.primitive) << ", " << count << " workers";
+        }
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 1000) << "primitive " << static_cast<int>(kind.primitive) << " draws";
+    }
+}
+
 // A floor receding from the camera into range-adjusted exponential fog over a 640-pixel-wide picture,
 // so that every band of the adjustment and many bands of workers' lines meet it.
 TEST_F(GXWorkersTest, FogIsTheSameBytesWithAnyNumberOfWorkers) {
