@@ -1,6 +1,7 @@
 #include "Engine/Game/zVyrnRope.h"
 
 #include "Engine/Game/zVyrnImmDraw.h"
+#include "Platform/Console/OS/OS.h"
 #include "Engine/Schema/ImmediateVertex.h"
 
 #include <cmath>
@@ -52,7 +53,13 @@ bool zVyrnRope::Setup(const xVec3& p1, const xVec3& p2, int segs, bool vine, int
         pivot.m_PivotId = anchor;
         pivot.m_vRelativeNodePos = m_aRopeVertices[anchor].m_Position;
     }
-    hoseIM = zVyrnFindImmPrototype(vine ? "VineImmModel_reference" : "HoseImmModel_reference");
+    const char* model = vine ? "VineImmModel_reference" : "HoseImmModel_reference";
+    hoseIM = zVyrnFindImmPrototype(model);
+    // Without its draw model the rope still swings but is never drawn: a pack that lacks it is told once.
+    if (!hoseIM && !missingModelReported) {
+        OSReport("rope: no draw model \"%s\" is loaded; the rope is not drawn\n", model);
+        missingModelReported = true;
+    }
     return true;
 }
 

@@ -85,6 +85,8 @@ public:
     float m_TimeSpeedLow = 0.0f; ///< simulated seconds nearly at rest; above 0.5 the rope sleeps
     float m_fCurrentLeftDt;      ///< frame time not yet simulated
     World::ImmediatePrototypeEntity* hoseIM = nullptr;
+    /// The missing draw model has been reported.
+    bool missingModelReported = false;
 
 private:
     void LayOut();

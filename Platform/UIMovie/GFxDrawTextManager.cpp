@@ -1,6 +1,7 @@
 #include "Platform/UIMovie/GFxDrawTextManager.h"
 
 #include "Platform/UIMovie/GFxDrawText.h"
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 #include "Platform/UIMovie/GFxFontLib.h"
 #include "Platform/UIMovie/GFxFontMap.h"
 #include "Platform/UIMovie/GFxMovieDef.h"
@@ -59,8 +60,8 @@ int GFxDrawTextManager::ResolveFont(const char* name, float* scale) const
 
 int GFxDrawTextManager::Lay(const char* text, float width, const TextParams& params, int font, float size)
 {
-    const int count = GFxDecodeUtf8(text, codes_, kMaxTextLength);
-    return GFxWrapText(fontMovie_->GetData(), uint32_t(font), codes_, count, size, params.WordWrap ? width : 0.0f,
+    codeCount_ = GFxDecodeUtf8(text, codes_, kMaxTextLength);
+    return GFxWrapText(fontMovie_->GetData(), uint32_t(font), codes_, codeCount_, size, params.WordWrap ? width : 0.0f,
         lines_, kMaxLines);
 }
 
@@ -126,14 +127,12 @@ void GFxDrawTextManager::DrawText(const char* text, const GRectF& rect, const Te
     style.boxWidth = rect.Width();
     style.align = params.HAlign == Align_Right ? UIMovie::kAlignRight
         : params.HAlign == Align_Center        ? UIMovie::kAlignCenter
+        : params.HAlign == Align_Justify       ? UIMovie::kAlignJustify
                                                : UIMovie::kAlignLeft;
     style.color = params.TextColor;
     renderer->SetCxform(GRenderer::Cxform{});
-    for (int i = 0; i < lines; ++i) {
-        const int quads = GFxLayoutText(data, uint32_t(font), codes_ + lines_[i].start, lines_[i].count, style, quads_,
-            kMaxQuads);
-        if (quads > 0)
-            renderer->DrawBitmaps(quads_, quads, 0, quads, texture,
-                GMatrix2D::Translation(rect.Left, top + float(i) * size), nullptr);
-    }
+    const int quads = GFxLayoutLines(data, uint32_t(font), codes_, codeCount_, lines_, lines, top, size, style, quads_,
+        kMaxQuads);
+    GFxDrawGlyphs(fontMovie_->GetStates().fontCache, *renderer, fontMovie_->GetImageData(data.fonts[font].atlas),
+        texture, quads_, quads, GMatrix2D::Translation(rect.Left, 0.0f));
 }

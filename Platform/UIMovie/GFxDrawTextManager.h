@@ -65,12 +65,14 @@ private:
     ~GFxDrawTextManager() override;
     /// The font movie's font of the name, directly or through the movie's font map; −1 when none.
     int ResolveFont(const char* name, float* scale) const;
+    /// Decodes the text into codes_ and wraps it into lines_; returns the number of lines.
     int Lay(const char* text, float width, const TextParams& params, int font, float size);
 
     GFxMovieDef* fontMovie_;
     GFxRenderConfig* renderConfig_ = nullptr;
     TextParams defaults_;
     uint32_t codes_[kMaxTextLength + 1];
+    int codeCount_ = 0;
     GFxTextLine lines_[kMaxLines];
     GRenderer::BitmapDesc quads_[kMaxQuads];
 };

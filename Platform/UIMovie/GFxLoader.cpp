@@ -16,6 +16,8 @@ void ReplaceLoaderState(State*& slot, State* state)
 
 } // namespace
 
+GFxLoader::GFxLoader() : fontCache_(new GFxFontCacheManager) {}
+
 GFxLoader::~GFxLoader()
 {
     SetFileOpener(nullptr);
@@ -24,6 +26,8 @@ GFxLoader::~GFxLoader()
     SetImageCreator(nullptr);
     SetFontLib(nullptr);
     SetFontMap(nullptr);
+    if (fontCache_ != nullptr)
+        fontCache_->Release();
 }
 
 void* GFxLoader::operator new(size_t size) noexcept
@@ -95,6 +99,7 @@ GFxMovieDef* GFxLoader::CreateMovie(const char* filename, unsigned)
     states.fontLib = fontLib_;
     states.fontMap = fontMap_;
     states.imageCreator = imageCreator_;
+    states.fontCache = fontCache_;
     GFxMovieDef* movie = GFxMovieDef::Create(bytes, view, states);
     if (movie == nullptr)
         lastError_ = "no memory for the movie";

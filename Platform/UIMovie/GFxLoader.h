@@ -3,6 +3,7 @@
 // its bitmaps with the image creator; keeps the configuration that loaded movies take.
 
 #include "Platform/UIMovie/GFxFileOpener.h"
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 #include "Platform/UIMovie/GFxFontLib.h"
 #include "Platform/UIMovie/GFxFontMap.h"
 #include "Platform/UIMovie/GFxImageCreator.h"
@@ -15,7 +16,8 @@ public:
     /// Movies longer than this are not movies of this system.
     static constexpr int kMaxMovieBytes = 16 << 20;
 
-    GFxLoader() = default;
+    /// A loader with its own font cache manager (none when the kit has no memory for it).
+    GFxLoader();
     GFxLoader(const GFxLoader&) = delete;
     GFxLoader& operator=(const GFxLoader&) = delete;
     ~GFxLoader();
@@ -36,6 +38,8 @@ public:
     GFxImageCreator* GetImageCreator() const { return imageCreator_; }
     GFxFontLib* GetFontLib() const { return fontLib_; }
     GFxFontMap* GetFontMap() const { return fontMap_; }
+    /// The glyph cache that the loader's movies draw their texts through.
+    GFxFontCacheManager* GetFontCacheManager() const { return fontCache_; }
 
     /// The movie of that file (one reference for the caller), or null: no opener, no such file, a
     /// file the reader refuses (GetLastError says why) or no memory.
@@ -50,5 +54,6 @@ private:
     GFxImageCreator* imageCreator_ = nullptr;
     GFxFontLib* fontLib_ = nullptr;
     GFxFontMap* fontMap_ = nullptr;
+    GFxFontCacheManager* fontCache_ = nullptr;
     const char* lastError_ = "";
 };

@@ -1,6 +1,7 @@
 #include "Platform/UIMovie/GFxMovieDef.h"
 
 #include "Platform/UIMovie/GAllocator.h"
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 #include "Platform/UIMovie/GFxFontLib.h"
 #include "Platform/UIMovie/GFxFontMap.h"
 #include "Platform/UIMovie/GFxImageCreator.h"
@@ -63,11 +64,14 @@ GFxMovieDef::GFxMovieDef(uint8_t* bytes, const UIMovie::MovieView& view, const L
     HoldMovieState(states_.fontLib);
     HoldMovieState(states_.fontMap);
     HoldMovieState(states_.imageCreator);
+    HoldMovieState(states_.fontCache);
 }
 
 GFxMovieDef::~GFxMovieDef()
 {
     const uint32_t count = view_.header->bitmapCount;
+    if (states_.fontCache != nullptr && images_ != nullptr)
+        states_.fontCache->ForgetImages(images_, count);
     if (imageInfos_ != nullptr)
         for (uint32_t i = 0; i < count; ++i)
             if (imageInfos_[i] != nullptr)
@@ -82,6 +86,7 @@ GFxMovieDef::~GFxMovieDef()
     DropMovieState(states_.fontLib);
     DropMovieState(states_.fontMap);
     DropMovieState(states_.imageCreator);
+    DropMovieState(states_.fontCache);
     GMemory::Free(bytes_);
 }
 
@@ -135,6 +140,13 @@ GImageInfoBase* GFxMovieDef::GetImage(uint32_t bitmap) const
     if (imageInfos_ == nullptr || bitmap >= view_.header->bitmapCount)
         return nullptr;
     return imageInfos_[bitmap];
+}
+
+const GImageBase* GFxMovieDef::GetImageData(uint32_t bitmap) const
+{
+    if (images_ == nullptr || bitmap >= view_.header->bitmapCount)
+        return nullptr;
+    return &images_[bitmap];
 }
 
 int GFxMovieDef::FindFont(const char* name) const

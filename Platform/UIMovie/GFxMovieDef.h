@@ -7,6 +7,7 @@
 #include "Platform/UIMovie/GRefCountBase.h"
 #include "Platform/UIMovie/UIMovieReader.h"
 
+class GFxFontCacheManager;
 class GFxFontLib;
 class GFxFontMap;
 class GFxImageCreator;
@@ -23,6 +24,7 @@ public:
         GFxFontLib* fontLib = nullptr;
         GFxFontMap* fontMap = nullptr;
         GFxImageCreator* imageCreator = nullptr;
+        GFxFontCacheManager* fontCache = nullptr;
     };
 
     /// A movie over checked bytes in the kit's memory, which it takes over (and frees even when it
@@ -36,6 +38,8 @@ public:
     float GetFrameRate() const { return view_.header->frameRate; }
     /// The bitmap's image info, or null when the movie got no picture for it.
     GImageInfoBase* GetImage(uint32_t bitmap) const;
+    /// The bitmap's texels as the movie holds them (no format for imported ones), or null.
+    const GImageBase* GetImageData(uint32_t bitmap) const;
     /// Index of the movie's font of that name, or −1.
     int FindFont(const char* name) const;
     const LoadStates& GetStates() const { return states_; }

@@ -1,5 +1,6 @@
 #include "Platform/UIMovie/GFxMovieView.h"
 
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 #include "Platform/UIMovie/GFxFontLib.h"
 #include "Platform/UIMovie/GFxFontMap.h"
 #include "Platform/UIMovie/GFxMovieDef.h"
@@ -143,7 +144,7 @@ void GFxMovieView::RunAction(const MovieAction& action, int depth)
             externalInterface_->Callback(this, data.String(action.a), &argument, action.b != 0 ? 1u : 0u);
         }
         break;
-    case UIMovie::kActionSetVariable: SetVariable(data.String(action.a), data.String(action.b)); break;
+    case UIMovie::kActionSetVariable: SetVariableFromAction(data.String(action.a), data.String(action.b)); break;
     case UIMovie::kActionCall:
         if (depth < kMaxCallDepth) {
             const UIMovie::MovieFunction& function = data.functions[action.a];
@@ -355,11 +356,26 @@ void GFxMovieView::DrawText(GRenderer& renderer, const MovieItem& item)
     GFxTextStyle style;
     style.fontSize = item.fontSize * scale;
     style.boxWidth = item.textWidth;
-    style.align = item.align;
+    style.align = item.align & UIMovie::kTextAlignMask;
     style.color = GColor(item.color);
-    const int quads = GFxLayoutText(fontMovie->GetData(), uint32_t(font), codes_, count, style, quads_, kMaxTextQuads);
-    GImageInfoBase* atlas = fontMovie->GetImage(fontMovie->GetData().fonts[font].atlas);
+    const UIMovie::MovieView& fontData = fontMovie->GetData();
+    // A multi-line field wraps to its box and keeps the lines its height holds (the first at least);
+    // any other field is one line.
+    int lineCount = 1;
+    lines_[0] = {0, count};
+    if ((item.align & UIMovie::kTextMultiline) != 0) {
+        lineCount = GFxWrapText(fontData, uint32_t(font), codes_, count, style.fontSize, item.textWidth, lines_,
+            kMaxTextLines);
+        const float height = item.textHeight;
+        while (lineCount > 1 && float(lineCount) * style.fontSize > height)
+            --lineCount;
+    }
+    const int quads = GFxLayoutLines(fontData, uint32_t(font), codes_, count, lines_, lineCount, 0.0f, style.fontSize,
+        style, quads_, kMaxTextQuads);
+    const uint32_t atlasIndex = fontData.fonts[font].atlas;
+    GImageInfoBase* atlas = fontMovie->GetImage(atlasIndex);
     GTexture* texture = atlas != nullptr ? atlas->GetTexture(&renderer) : nullptr;
-    if (quads > 0 && texture != nullptr)
-        renderer.DrawBitmaps(quads_, quads, 0, quads, texture, MovieItemMatrix(item.matrix), nullptr);
+    if (texture != nullptr)
+        GFxDrawGlyphs(fontMovie->GetStates().fontCache, renderer, fontMovie->GetImageData(atlasIndex), texture, quads_,
+            quads, MovieItemMatrix(item.matrix));
 }

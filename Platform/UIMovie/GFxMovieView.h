@@ -5,6 +5,7 @@
 #include "Platform/UIMovie/GFxEvent.h"
 #include "Platform/UIMovie/GFxExternalInterface.h"
 #include "Platform/UIMovie/GFxFSCommandHandler.h"
+#include "Platform/UIMovie/GFxTextLayout.h"
 #include "Platform/UIMovie/GFxValue.h"
 #include "Platform/UIMovie/GRenderer.h"
 #include "Platform/UIMovie/GFxWStringBuffer.h"
@@ -21,6 +22,7 @@ public:
     static constexpr int kMaxVariableName = 63;
     static constexpr int kMaxVariableText = 255;
     static constexpr int kMaxTextQuads = 256;
+    static constexpr int kMaxTextLines = 32;
     static constexpr int kMaxCallDepth = 8;
     /// Frames one Advance or GotoFrame may enter, so that go-to loops in a movie end.
     static constexpr int kMaxFrameEntries = 16;
@@ -61,8 +63,9 @@ public:
     void SetPlaying(bool playing) { playing_ = playing; }
     /// Runs a named function of the movie; false when it has none of that name.
     bool Invoke(const char* functionName);
-    /// The same with arguments (the movie's functions take none and return nothing: a result asked
-    /// for comes back undefined, or "undefined" when a string is asked for).
+    /// The same with arguments, which the function's `set NAME $N` actions read (the N-th, as text;
+    /// empty when the call has fewer). The movie's functions return nothing: a result asked for comes
+    /// back undefined, or "undefined" when a string is asked for.
     bool Invoke(const char* functionName, GFxValue* result, const GFxValue* args, unsigned numArgs);
     /// Whether the movie has the path: a function, a text field or a variable of that name.
     bool IsAvailable(const char* path) const;
@@ -99,6 +102,8 @@ private:
     ~GFxMovieView() override;
     void EnterFrames(uint32_t frame);
     void RunActions(uint32_t first, uint32_t count, int depth);
+    /// Sets a variable to the value an action gives: "$1" to "$9" stand for the call's arguments.
+    void SetVariableFromAction(const char* path, const char* value);
     void RunAction(const UIMovie::MovieAction& action, int depth);
     void DrawItem(GRenderer& renderer, const UIMovie::MovieItem& item);
     void DrawGeometry(GRenderer& renderer, const UIMovie::MovieItem& item);
@@ -123,7 +128,10 @@ private:
     int variableCount_ = 0;
     Variable variables_[kMaxVariables];
     uint32_t codes_[kMaxVariableText + 1];
+    const GFxValue* callArgs_ = nullptr;
+    unsigned callArgCount_ = 0;
     GFxWStringBuffer translation_;
     GRenderer::BitmapDesc quads_[kMaxTextQuads];
+    GFxTextLine lines_[kMaxTextLines];
     const UIMovie::MovieItem* maskStack_[UIMovie::kMaxMaskDepth];
 };

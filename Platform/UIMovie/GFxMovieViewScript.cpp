@@ -48,9 +48,28 @@ GFxValue MovieArrayElement(GFxMovieView::SetArrayType type, const void* data, un
 
 } // namespace
 
-bool GFxMovieView::Invoke(const char* functionName, GFxValue* result, const GFxValue*, unsigned)
+void GFxMovieView::SetVariableFromAction(const char* path, const char* value)
 {
+    if (value[0] != '$' || value[1] < '1' || value[1] > '9' || value[2] != '\0') {
+        SetVariable(path, value);
+        return;
+    }
+    const unsigned index = unsigned(value[1] - '1');
+    char text[kMaxVariableText + 1] = {};
+    if (index < callArgCount_ && !MovieValueText(callArgs_[index], text, sizeof text))
+        text[0] = '\0';
+    SetVariable(path, text);
+}
+
+bool GFxMovieView::Invoke(const char* functionName, GFxValue* result, const GFxValue* args, unsigned numArgs)
+{
+    const GFxValue* outerArgs = callArgs_;
+    const unsigned outerCount = callArgCount_;
+    callArgs_ = args;
+    callArgCount_ = args != nullptr ? numArgs : 0;
     const bool ran = Invoke(functionName);
+    callArgs_ = outerArgs;
+    callArgCount_ = outerCount;
     if (result != nullptr) {
         const bool wantsText = result->GetType() == GFxValue::VT_ConvertString;
         result->SetUndefined();

@@ -11,6 +11,7 @@ public:
         State_RenderConfig = 1,
         State_Translator = 2,
         State_ImageCreator = 4,
+        State_FontCacheManager = 5,
         State_FontLib = 6,
         State_FontMap = 7,
         State_FSCommandHandler = 8,

@@ -71,6 +71,38 @@ int GFxLayoutText(const UIMovie::MovieView& movie, uint32_t font, const uint32_t
             quad.Color = style.color;
         }
         pen += glyph->advance * scale;
+        if (codes[i] == ' ')
+            pen += style.wordSpacing;
+    }
+    return quadCount;
+}
+
+int GFxLayoutLines(const UIMovie::MovieView& movie, uint32_t font, const uint32_t* codes, int count,
+    const GFxTextLine* lines, int lineCount, float top, float lineHeight, const GFxTextStyle& style,
+    GRenderer::BitmapDesc* quads, int capacity)
+{
+    int quadCount = 0;
+    for (int i = 0; i < lineCount && quadCount < capacity; ++i) {
+        const GFxTextLine& line = lines[i];
+        GFxTextStyle lineStyle = style;
+        const int end = line.start + line.count;
+        const bool wrapped = end < count && codes[end] != '\n';
+        if (style.align == UIMovie::kAlignJustify) {
+            int spaces = 0;
+            for (int k = line.start; k < end; ++k)
+                spaces += codes[k] == ' ' ? 1 : 0;
+            const float spare = style.boxWidth - GFxMeasureText(movie, font, codes + line.start, line.count, style.fontSize);
+            if (wrapped && spaces > 0 && spare > 0.0f)
+                lineStyle.wordSpacing = spare / float(spaces);
+        }
+        const int made = GFxLayoutText(movie, font, codes + line.start, line.count, lineStyle, quads + quadCount,
+            capacity - quadCount);
+        const float y = top + float(i) * lineHeight;
+        for (int k = quadCount; k < quadCount + made; ++k) {
+            quads[k].Coords.Top += y;
+            quads[k].Coords.Bottom += y;
+        }
+        quadCount += made;
     }
     return quadCount;
 }

@@ -32,7 +32,9 @@
 //           colour ARGB; 4-byte vertices of line strips: x, y)
 //     104 4 index count    108 4 index offset (data; unsigned 16-bit, three per triangle)
 //     112 4 name (instance name; a text field's variable)                116 4 text (initial text)
-//     120 4 font size (float)   124 4 alignment (0 left, 1 centre, 2 right)
+//     120 4 font size (float)   124 4 alignment (0 left, 1 centre, 2 right, 3 justified: the lines a
+//           wrap ends fill the box's width), plus 0x100 for a multi-line field (its text wrapped to
+//           the box's width, the lines that fit its height one font size apart)
 //     128 4 text box width (float)   132 4 text box height (float)
 //   Function (16 bytes): name, key code (0 for a named function, else the key it handles), first
 //     action, action count
@@ -80,7 +82,9 @@ enum BitmapFormat : uint32_t {
 enum ItemKind : uint8_t { kItemShape = 1, kItemMaskBegin = 2, kItemMaskEnd = 3, kItemText = 4 };
 enum ItemPrimitive : uint8_t { kPrimitiveTriangles = 0, kPrimitiveLineStrip = 1 };
 enum ItemFill : uint8_t { kFillSolid = 0, kFillGradient = 1, kFillBitmap = 2 };
-enum TextAlign : uint32_t { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+enum TextAlign : uint32_t { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2, kAlignJustify = 3 };
+constexpr uint32_t kTextAlignMask = 0xFF;
+constexpr uint32_t kTextMultiline = 0x100;
 
 enum ActionOp : uint32_t {
     kActionFsCommand = 1,

@@ -192,7 +192,7 @@ bool MovieChecker::Item(const MovieItem& item, int& maskDepth, MovieCounts& coun
         if (!String(item.name, "a text field's name lies outside the string table")
             || !String(item.text, "a text field's text lies outside the string table"))
             return false;
-        if (item.align > kAlignRight)
+        if ((item.align & kTextAlignMask) > kAlignJustify || (item.align & ~(kTextAlignMask | kTextMultiline)) != 0)
             return Fail("a text field has an unknown alignment");
         const BE<float> box[3] = {item.fontSize, item.textWidth, item.textHeight};
         if (!Finite(box, 3, "a text field's size is not a number"))

@@ -270,6 +270,8 @@ public:
     /// Handles one line; null when it is well formed, else what is wrong.
     const char* Line(const std::vector<std::string>& words);
     bool MasksClosed() const { return maskDepth_ == 0; }
+    /// Null when the last art bitmap has all its rows, else what is missing.
+    const char* ArtDone() const;
 
 private:
     const char* Movie(const std::vector<std::string>& words);
@@ -285,10 +287,38 @@ private:
     const char* ItemOption(MovieItem& item, const std::string& key, const std::string& value);
     ItemDesc& NewItem(uint8_t kind);
     int FindBitmap(const std::string& name) const;
+    const char* ArtRow(const std::vector<std::string>& words);
 
     MovieDesc& movie_;
     int maskDepth_ = 0;
+    // The art bitmap whose rows are being given: its index, texels per character, rows given.
+    int artBitmap_ = -1;
+    uint32_t artScale_ = 0;
+    uint32_t artRows_ = 0;
 };
+
+const char* MovieParser::ArtDone() const
+{
+    if (artBitmap_ < 0)
+        return nullptr;
+    const MovieBitmap& record = movie_.bitmaps[size_t(artBitmap_)].record;
+    return artRows_ * artScale_ == record.height ? nullptr : "an art bitmap lacks rows";
+}
+
+const char* MovieParser::ArtRow(const std::vector<std::string>& words)
+{
+    if (artBitmap_ < 0 || ArtDone() == nullptr)
+        return "an art row follows an art bitmap that lacks rows";
+    BitmapDesc& bitmap = movie_.bitmaps[size_t(artBitmap_)];
+    const uint32_t width = bitmap.record.width;
+    if (words.size() != 2 || words[1].size() * artScale_ != width)
+        return "an art row has one character for each art=N texels of the bitmap's width";
+    for (uint32_t y = 0; y < artScale_; ++y)
+        for (const char c : words[1])
+            bitmap.data.insert(bitmap.data.end(), artScale_, uint8_t(c == 'X' ? 255 : 0));
+    ++artRows_;
+    return nullptr;
+}
 
 int MovieParser::FindBitmap(const std::string& name) const
 {
@@ -305,6 +335,10 @@ const char* MovieParser::Line(const std::vector<std::string>& words)
         return Movie(words);
     if (!movie_.started)
         return "the first instruction must be 'movie'";
+    if (op == "art")
+        return ArtRow(words);
+    if (const char* why = ArtDone())
+        return why;
     if (op == "bitmap")
         return Bitmap(words);
     if (op == "font")
@@ -404,6 +438,9 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
         return "bitmap NAME FORMAT ...";
     if (FindBitmap(words[1]) >= 0)
         return "a bitmap of that name exists";
+    artBitmap_ = -1;
+    artScale_ = 0;
+    bool patterned = false;
     BitmapDesc bitmap;
     bitmap.name = words[1];
     bitmap.record.name = movie_.Intern(words[1]);
@@ -442,6 +479,14 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
                 return "mips is 1..13";
             continue;
         }
+        if (key == "art") {
+            uint32_t scale = 0;
+            if (code != kBitmapA8 || !ParseMovieUnsigned(value, 16, scale) || scale == 0 || width % scale != 0
+                || height % scale != 0)
+                return "art=N (1..16, dividing both sides) draws an a8 bitmap from the art rows below it";
+            artScale_ = scale;
+            continue;
+        }
         std::vector<std::string> parts;
         size_t start = 0;
         for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
@@ -455,14 +500,24 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
             return "a bitmap pattern's values are malformed (a8 takes 0..255)";
         if (wanted == 3 && (!ParseMovieUnsigned(parts[2], kMaxBitmapSide, pattern.cell) || pattern.cell == 0))
             return "a checker's cell is 1..4096 texels";
+        patterned = true;
         pattern.kind = key == "solid" ? BitmapPattern::Solid
             : key == "checker"        ? BitmapPattern::Checker
                                       : BitmapPattern::Gradient;
     }
+    if (artScale_ != 0 && (mips != 1 || patterned))
+        return "an art bitmap has one level and no pattern";
     bitmap.record.format = code;
     bitmap.record.width = width;
     bitmap.record.height = height;
     bitmap.record.mipLevels = mips;
+    if (artScale_ != 0) {
+        // Its texels come with the art rows.
+        artBitmap_ = int(movie_.bitmaps.size());
+        artRows_ = 0;
+        movie_.bitmaps.push_back(std::move(bitmap));
+        return nullptr;
+    }
     uint32_t levelWidth = width;
     uint32_t levelHeight = height;
     for (uint32_t level = 0; level < mips; ++level) {
@@ -479,8 +534,8 @@ const char* MovieParser::Bitmap(const std::vector<std::string>& words)
 
 const char* MovieParser::Font(const std::vector<std::string>& words)
 {
-    if (words.size() != 4)
-        return "font NAME atlas=BITMAP em=H";
+    if (words.size() != 4 && words.size() != 5)
+        return "font NAME atlas=BITMAP em=H [glyphs=FONT]";
     FontDesc font;
     font.record.name = movie_.Intern(words[1]);
     std::string key, value;
@@ -501,6 +556,13 @@ const char* MovieParser::Font(const std::vector<std::string>& words)
                 return "em is a positive number";
             font.record.emHeight = em;
             haveEm = true;
+        } else if (key == "glyphs") {
+            size_t other = 0;
+            while (other < movie_.fontNames.size() && movie_.fontNames[other] != value)
+                ++other;
+            if (other == movie_.fontNames.size())
+                return "glyphs= names a font declared before it";
+            font.glyphs = movie_.fonts[other].glyphs;
         } else {
             return "unknown font option";
         }
@@ -651,8 +713,14 @@ const char* MovieParser::Text(const std::vector<std::string>& words)
     record.name = movie_.Intern(words[1]);
     bool haveFont = false;
     bool haveSize = false;
+    uint32_t multiline = 0;
     std::string key, value;
     for (size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == "multiline") {
+            multiline = kTextMultiline;
+            record.align = record.align | kTextMultiline;
+            continue;
+        }
         if (!SplitMovieOption(words[i], key, value)) {
             if (i + 1 != words.size())
                 return "a text field's text comes last";
@@ -687,8 +755,11 @@ const char* MovieParser::Text(const std::vector<std::string>& words)
                 record.align = kAlignCenter;
             else if (value == "right")
                 record.align = kAlignRight;
+            else if (value == "justify")
+                record.align = kAlignJustify;
             else
-                return "align is left, center or right";
+                return "align is left, center, right or justify";
+            record.align = record.align | multiline;
         } else if (const char* why = ItemOption(record, key, value)) {
             return why;
         }
@@ -977,6 +1048,10 @@ bool BuildUIMovie(const char* text, size_t length, std::vector<uint8_t>& out, st
     }
     if (movie.frames.empty()) {
         error = "0: a movie needs a frame";
+        return false;
+    }
+    if (const char* why = parser.ArtDone()) {
+        error = std::string("0: ") + why;
         return false;
     }
     if (!parser.MasksClosed()) {

@@ -8,8 +8,12 @@
 //                                  a bitmap made from a pattern (a8 takes its values 0..255 in place of
 //                                  colours; dxt1 blocks use C1 and C2 as their two colours); mips=N keeps
 //                                  N levels, each drawn from the pattern at its own size
+//   bitmap NAME a8 WxH art=N       a bitmap drawn from the art rows that follow it, each character
+//   art ROW                        N x N texels: 'X' 255, any other 0 (W / N characters a row, H / N rows)
 //   bitmap NAME import             a bitmap the loader imports by name
-//   font NAME atlas=BITMAP em=H    a bitmap font over an a8 atlas bitmap
+//   font NAME atlas=BITMAP em=H [glyphs=FONT]
+//                                  a bitmap font over an a8 atlas bitmap (with a copy of the glyphs
+//                                  of an earlier font)
 //   glyph CODE X Y W H ADVANCE     a glyph of the last font: CODE one character (quoted when a space)
 //                                  or a character code of two or more digits (65, 0x41)
 //   frame                          a new frame; the items and actions below belong to it
@@ -23,8 +27,9 @@
 //   rect X Y W H [C C C C]         four vertices (top-left, top-right, bottom-right, bottom-left) and
 //                                  their two triangles
 //   endmask
-//   text NAME font=FONT size=S [box=WxH] [color=C] [align=left|center|right] [matrix=...] [blend=...]
-//        [TEXT]                    a text field whose variable is NAME
+//   text NAME font=FONT size=S [box=WxH] [color=C] [align=left|center|right|justify] [multiline]
+//        [matrix=...] [blend=...] [TEXT]
+//                                  a text field whose variable is NAME; multiline wraps it to the box
 //   function NAME                  a named function; the actions below belong to it
 //   key CODE                       a key handler for the key code; the actions below belong to it
 //   action fscommand CMD [ARGS] | external METHOD [ARG] | set NAME VALUE | call FUNCTION |

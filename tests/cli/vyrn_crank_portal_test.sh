@@ -12,6 +12,8 @@
 # the floating collectible riding the free-motion platform ("collect now"), whose collected event
 # ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
+# The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
+# rope without one.
 # Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -23,6 +25,7 @@ build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load
 crank=0x0000000200000D00
+grep -q '^rope: no draw model' <<<"$err" && fail "a rope of the demo has no draw model: $(grep -m1 '^rope: ' <<<"$err")"
 # Frame numbers in front of the lines from the level's third reset on.
 late=$(sed -n '/^scene JU01 reset 3$/,$p' <<<"$out" | awk '/^frame /{ f = $2; next } { print f ": " $0 }')
 

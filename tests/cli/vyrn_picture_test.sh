@@ -15,7 +15,10 @@
 # - frame 936 falls in the hold of the black fade the level's reset starts: nothing is lit above
 #   the HUD's band;
 # - in frame 660 the room's far floor shows the pale fog, against the same frame of a disc whose room
-#   takes no fog.
+#   takes no fog;
+# - the HUD's "GEMS: 0" and "x3" and the message box's "JUNGLE GLEN" show the letters of the font
+#   library (demo/fonts.uimovie.txt), pixel for pixel: each text's box holds exactly the pixels that
+#   its glyphs' texels set, laid out as the fields say.
 # How the numbers follow from the demo's geometry (demo/plyq/figure.mesh.txt,
 # demo/dancer/figure.mesh.txt, the follow camera): the follow camera's view (1.7279 radians in the
 # camera trace) is 67 degrees high, so a unit at a distance of Z units spans 362 / Z pixels. At rest
@@ -36,6 +39,14 @@
 # above his green and the dancer's green and blue more than 80 above her red; the ground's colours
 # (the walkway's at most 56, the quad's at most 96, mixed at most half and half between its corners)
 # keep every such difference under 80.
+# The texts: the font's letters are 5 x 7 art cells drawn at twice their size, 12 x 16 texels a glyph
+# with its blank column and row, advancing 12 (a space 8), at size 16 over an em of 16: one texel a
+# pixel, the fields at whole pixels, so every pixel shows a texel's own value. "GEMS: 0" starts at the
+# field's left (40, 436); "x3" (24 wide) ends at the right of its box of 60 at 560, at 596; "JUNGLE
+# GLEN" (10 letters and a space, 128 wide) is centred in the box's 400 from 120, at 256, row 52. A lit
+# texel shows the field's colour (red and green 255: 0xFFFFE080 and 0xFFFFFFFF) over the HUD's dark
+# backdrop and the box's brown, which let at most 0.4 of the rain's white through: a pixel reads as
+# lit when its red and green are both above 200.
 # Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -71,7 +82,7 @@ counts() {
 }
 
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera,movie \
     --dump-frames="$work/frames,12"
 trace=$out
 grep -q '^render frame 516 .* draws [1-9]' <<<"$trace" || fail "frame 516 draws nothing: $(grep '^render frame 516 ' <<<"$trace")"
@@ -136,6 +147,49 @@ done
 # restores shows it.
 lit=$(pixels "$work/frames/frame-000936.png" | awk '$2 < 399 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
 [ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
+
+# text_mismatches PNG TEXT LEFT TOP: how many pixels of the band the text takes (its glyphs laid out
+# from LEFT, TOP, 16 rows) differ from what the font's texels say, lit against not lit.
+text_mismatches() {
+    pixels "$1" | awk -v text="$2" -v left="$3" -v top="$4" '
+        FNR == NR && $1 == "art" { art[rows++] = $2; next }
+        FNR == NR && $1 == "glyph" && !done {
+            # The space is quoted, and so splits into two fields.
+            if ($2 == "\"") { code = " "; $0 = "glyph _ " $4 " " $5 " " $6 " " $7 " " $8 }
+            else code = length($2) >= 2 ? sprintf("%c", $2 + 0) : $2
+            if (!(code in gx)) { gx[code] = $3; gy[code] = $4; gw[code] = $5; adv[code] = $7 }
+            next
+        }
+        FNR == NR && $1 == "font" { if (fonts++) done = 1; next }
+        FNR == NR { next }
+        !laid {
+            pen = left
+            for (i = 1; i <= length(text); ++i) {
+                c = substr(text, i, 1)
+                for (y = 0; y < 16; ++y) for (x = 0; x < gw[c]; ++x)
+                    if (substr(art[int((gy[c] + y) / 2)], int((gx[c] + x) / 2) + 1, 1) == "X") lit[pen + x, top + y] = 1
+                pen += adv[c]
+            }
+            laid = 1
+        }
+        $1 >= left && $1 < pen && $2 >= top && $2 < top + 16 {
+            if (($3 > 200 && $4 > 200) != (($1, $2) in lit)) ++n
+        }
+        END { print n + 0 }' "$source_dir/demo/fonts.uimovie.txt" -
+}
+# The HUD's texts in frame 576, and the message box's a second after the timer shows it.
+for text in "GEMS: 0|40" "x3|596"; do
+    n=$(text_mismatches "$work/frames/frame-000576.png" "${text%|*}" "${text#*|}" 436)
+    [ "$n" = 0 ] || fail "frame 576 shows the HUD's \"${text%|*}\" with $n pixels off its font's letters"
+done
+shown=$(awk '/^render frame /{ f = $3 } /^movie call 0x00009603 _root\.ShowMessageBox "JUNGLE GLEN"$/ { print f + 1; exit }' <<<"$trace")
+if [ -n "$shown" ]; then
+    boxed=$(( (shown + 60 + 11) / 12 * 12 ))
+    n=$(text_mismatches "$(printf '%s/frames/frame-%06d.png' "$work" "$boxed")" "JUNGLE GLEN" 256 52)
+    [ "$n" = 0 ] || fail "frame $boxed shows the message box's \"JUNGLE GLEN\" with $n pixels off its font's letters"
+else
+    fail "the message box is never shown: $(grep -m3 '^movie call 0x00009603' <<<"$trace")"
+fi
 
 # His shadow: frame 516 against the same frame of a disc whose players cast none (their character
 # asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.

@@ -66,6 +66,18 @@ Coordinator::Coordinator() {
         mLoader->SetFileOpener(pFileOpener);
         mLoader->SetFontLib(nullptr);
     }
+    // One 1024 x 512 texture of glyphs at most 48 texels high, 2 apart; glyphs drawn at no more
+    // than their own size come from it.
+    fontCacheConfig.TextureWidth = 1024;
+    fontCacheConfig.TextureHeight = 512;
+    fontCacheConfig.MaxNumTextures = 1;
+    fontCacheConfig.MaxSlotHeight = 48;
+    fontCacheConfig.SlotPadding = 2;
+    if (GFxFontCacheManager* fontCache = mLoader ? mLoader->GetFontCacheManager() : nullptr) {
+        fontCache->SetTextureConfig(fontCacheConfig);
+        fontCache->EnableDynamicCache(true);
+        fontCache->SetMaxRasterScale(1.0f);
+    }
     for (int i = 0; i < kFontMapCount; ++i) {
         pFontMap[i] = new GFxFontMap;
         if (!pFontMap[i]) continue;
@@ -134,6 +146,7 @@ void Coordinator::CreateRenderer() {
     pRenderer->SetDependentVideoMode(Graphics::Display::GetRenderModeObj(), nullptr, 0, 0);
     pRenderConfig = new GFxRenderConfig(pRenderer, kCoordinatorRenderFlags);
     if (mLoader && pRenderConfig) mLoader->SetRenderConfig(pRenderConfig);
+    if (GFxFontCacheManager* fontCache = mLoader ? mLoader->GetFontCacheManager() : nullptr) fontCache->InitTextures(pRenderer);
 }
 
 TextureNode* Coordinator::GetTextureNode(const char* filename) {

@@ -7,6 +7,7 @@
 #include "Source/Engine/Graphics/Rect2D.h"
 #include "Source/Engine/Scaleform/HeapAllocator.h"
 #include "Source/Engine/Util/PoolList.h"
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 
 #include <cstdint>
 
@@ -195,6 +196,7 @@ public:
     GFxFSCommandHandler* fsHandler = nullptr;
     GFxExternalInterface* eiHandler = nullptr;
     GFxFontMap* pFontMap[kFontMapCount] = {};
+    GFxFontCacheManager::TextureConfig fontCacheConfig;
     GRendererWii* pRenderer = nullptr;
     GFxRenderConfig* pRenderConfig = nullptr;
     UnloadedMovie updULMovies[kMaxMovies] = {};

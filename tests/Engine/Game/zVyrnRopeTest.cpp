@@ -1,10 +1,12 @@
 // The mass-spring rope: its layout, pins, the inner step and its adaptation, sleeping, the owner's
 // added force and mass, and the queries along it.
 #include "Engine/Game/zVyrnRope.h"
+#include "Platform/Host/Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -173,6 +175,24 @@ TEST(zVyrnRopeTest, ASegmentIsAQuadAcrossTheCameraTwiceTexturedAlongIt) {
         EXPECT_EQ(v[i].tv.Get(), expected[i].v) << i;
         EXPECT_EQ(v[i].color.Get(), 0xFFFFFFFFu);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(zVyrnRopeTest, AVineWhoseDrawModelIsNotLoadedSaysSoOnce) {
+    Host::Harness& harness = Host::GetHarness();
+    harness.ClearCaptured();
+    harness.SetCapture(true);
+    zVyrnRope vine;
+    EXPECT_TRUE(vine.Setup({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 5, true, 0, -1));
+    EXPECT_TRUE(vine.Setup({0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 5, true, 0, -1));
+    const std::string captured = harness.Captured();
+    harness.ClearCaptured();
+    harness.SetCapture(false);
+    EXPECT_EQ(vine.hoseIM, nullptr);
+    EXPECT_EQ(captured, "rope: no draw model \"VineImmModel_reference\" is loaded; the rope is not drawn\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Movies loaded through the opener, run by their actions and drawn through a recording renderer:
 // what a view and the draw-text manager ask of the back end for fills, masks, blends, lines and text.
 #include "Platform/UIMovie/GFxDrawText.h"
+#include "Platform/UIMovie/GFxFontCacheManager.h"
 #include "Platform/UIMovie/GFxLoader.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/GImageInfo.h"
@@ -314,9 +315,10 @@ TEST_F(MovieKitTest, DrawTextWrapsAlignsAndFindsMappedFonts)
     text->Display();
     manager->EndDisplay();
     // Two lines of 16 centred in a box 72 high start 20 down; each line centred in 60 starts at 10.
+    // Both lines go in one draw.
     const std::vector<std::string> expected = {"BeginDisplay 00000000 640x480 0 640 0 480", "CreateTexture",
-        "SetCxform alpha 1", "DrawBitmaps 0 2 at 100 [10,26 FFFFFFFF] [30,46 FFFFFFFF]",
-        "DrawBitmaps 0 2 at 100 [10,26 FFFFFFFF] [30,46 FFFFFFFF]", "EndDisplay"};
+        "SetCxform alpha 1",
+        "DrawBitmaps 0 4 at 100 [10,26 FFFFFFFF] [30,46 FFFFFFFF] [10,26 FFFFFFFF] [30,46 FFFFFFFF]", "EndDisplay"};
     EXPECT_EQ(renderer->calls, expected);
 
     params.SetFontName("unknown");
@@ -324,6 +326,217 @@ TEST_F(MovieKitTest, DrawTextWrapsAlignsAndFindsMappedFonts)
     text->Release();
     manager->Release();
     fonts->Release();
+}
+
+const char* const kGlyphs = "movie\n"
+                            "bitmap atlas a8 16x8 checker=255,0,1\n"
+                            "font small atlas=atlas em=8\n"
+                            "glyph A 0 0 8 8 10\n"
+                            "glyph B 8 0 8 8 10\n"
+                            "glyph \" \" 0 0 0 0 5\n"
+                            "frame\n";
+
+/// A movie of one text field over kGlyphs' font, drawn at size 8 (em 8: the glyphs' own size).
+std::string GlyphMovie(const std::string& field)
+{
+    return std::string(kGlyphs) + "text t font=small " + field + "\naction stop\n";
+}
+
+TEST_F(MovieKitTest, TheFontCacheTakesEachGlyphOnceIntoAPaddedSlot)
+{
+    GFxFontCacheManager* cache = loader->GetFontCacheManager();
+    ASSERT_NE(cache, nullptr);
+    GFxFontCacheManager::TextureConfig geometry;
+    geometry.TextureWidth = 1024;
+    geometry.TextureHeight = 512;
+    geometry.MaxSlotHeight = 48;
+    geometry.SlotPadding = 2;
+    cache->SetTextureConfig(geometry);
+    cache->EnableDynamicCache(true);
+    ASSERT_TRUE(cache->InitTextures(renderer));
+    ASSERT_EQ(renderer->textures.size(), 1u);
+    RecordingTexture* texture = renderer->textures[0];
+    Register("glyphs.uim", GlyphMovie("size=8 box=100x8 \"ABA\"").c_str());
+    GFxMovieDef* movie = loader->CreateMovie("glyphs.uim");
+    ASSERT_NE(movie, nullptr);
+    GFxMovieView* view = movie->CreateInstance();
+    ASSERT_NE(view, nullptr);
+    view->Display();
+    view->Display();
+    // A and B, 8 x 8 each, with 2 clear texels all round: slots 12 x 12 side by side from the top
+    // left, the glyphs' texels 2 in; the second A and the second display take nothing new.
+    ASSERT_EQ(texture->updates.size(), 2u);
+    EXPECT_EQ(texture->updates[0].x, 0);
+    EXPECT_EQ(texture->updates[1].x, 12);
+    EXPECT_EQ(texture->updates[1].y, 0);
+    EXPECT_EQ(texture->updates[1].width, 12);
+    EXPECT_EQ(texture->updates[1].height, 12);
+    const std::vector<uint8_t>& slot = texture->updates[0].texels;
+    ASSERT_EQ(slot.size(), 144u);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool glyph = x >= 2 && x < 10 && y >= 2 && y < 10;
+            // The atlas's checker of 1: 255 where the texel's column and row are both even or both odd.
+            const int expected = glyph && ((x - 2) + (y - 2)) % 2 == 0 ? 255 : 0;
+            EXPECT_EQ(slot[size_t(y) * 12 + size_t(x)], expected) << x << "," << y;
+        }
+    EXPECT_EQ(cache->GetGlyphCount(), 2);
+    // Every quad is drawn from the cache: A's texels at (2, 2), B's at (14, 2) of 1024 x 512.
+    ASSERT_EQ(renderer->drawnFrom.size(), 2u);
+    EXPECT_EQ(renderer->drawnFrom[0], texture);
+    ASSERT_EQ(renderer->drawnCoords.size(), 6u);
+    EXPECT_FLOAT_EQ(renderer->drawnCoords[0].first, 2.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(renderer->drawnCoords[0].second, 2.0f / 512.0f);
+    EXPECT_FLOAT_EQ(renderer->drawnCoords[1].first, 14.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(renderer->drawnCoords[2].first, 2.0f / 1024.0f);
+    view->Release();
+    movie->Release();
+    // The movie's glyphs go with it.
+    EXPECT_EQ(cache->GetGlyphCount(), 0);
+}
+
+TEST_F(MovieKitTest, GlyphsTheCacheCannotHoldAreDrawnFromTheirAtlas)
+{
+    struct Case {
+        const char* field;
+        bool dynamic;
+        unsigned slotHeight;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"size=16 box=100x16 \"A\"", true, 48, "drawn at twice its size, beyond a raster scale of 1"},
+        {"size=8 box=100x8 \"A\"", true, 6, "8 texels high in slots of 6"},
+        {"size=8 box=100x8 \"A\"", false, 48, "the dynamic cache is off"},
+    };
+    for (const Case& c : cases) {
+        GFxFontCacheManager* cache = loader->GetFontCacheManager();
+        GFxFontCacheManager::TextureConfig geometry;
+        geometry.MaxSlotHeight = c.slotHeight;
+        cache->SetTextureConfig(geometry);
+        cache->EnableDynamicCache(c.dynamic);
+        cache->SetMaxRasterScale(1.0f);
+        renderer->textures.clear();
+        ASSERT_TRUE(cache->InitTextures(renderer));
+        RecordingTexture* cacheTexture = renderer->textures[0];
+        Register("glyphs.uim", GlyphMovie(c.field).c_str());
+        GFxMovieDef* movie = loader->CreateMovie("glyphs.uim");
+        ASSERT_NE(movie, nullptr);
+        GFxMovieView* view = movie->CreateInstance();
+        ASSERT_NE(view, nullptr);
+        renderer->drawnFrom.clear();
+        view->Display();
+        EXPECT_TRUE(cacheTexture->updates.empty()) << c.why;
+        ASSERT_EQ(renderer->drawnFrom.size(), 1u) << c.why;
+        EXPECT_NE(renderer->drawnFrom[0], cacheTexture) << c.why;
+        EXPECT_EQ(cache->GetGlyphCount(), 0) << c.why;
+        view->Release();
+        movie->Release();
+        opener->RemoveFile("glyphs.uim");
+    }
+}
+
+TEST_F(MovieKitTest, MultiLineFieldsWrapToTheirBoxAndJustifiedLinesFillIt)
+{
+    struct Case {
+        const char* field;
+        const char* drawn;
+    };
+    // At size 8 (em 8) A and B advance 10 and a space 5: "AB AB AB" (70) wraps in 60 after "AB AB"
+    // (45), whose one space takes the 15 left over; the text's last line stays left.
+    const Case cases[] = {
+        {"size=8 box=60x16 multiline align=justify \"AB AB AB\"",
+            "DrawBitmaps 0 6 at 0 [0,8 FFFFFFFF] [10,18 FFFFFFFF] [40,48 FFFFFFFF] [50,58 FFFFFFFF] [0,8 FFFFFFFF] "
+            "[10,18 FFFFFFFF]"},
+        // A box 10 high holds the first line only.
+        {"size=8 box=60x10 multiline align=justify \"AB AB AB\"",
+            "DrawBitmaps 0 4 at 0 [0,8 FFFFFFFF] [10,18 FFFFFFFF] [40,48 FFFFFFFF] [50,58 FFFFFFFF]"},
+        // A field that is not multi-line keeps its text on one line, and one line is not justified.
+        {"size=8 box=60x16 align=justify \"AB AB AB\"",
+            "DrawBitmaps 0 6 at 0 [0,8 FFFFFFFF] [10,18 FFFFFFFF] [25,33 FFFFFFFF] [35,43 FFFFFFFF] [50,58 FFFFFFFF] "
+            "[60,68 FFFFFFFF]"},
+    };
+    for (const Case& c : cases) {
+        Register("glyphs.uim", GlyphMovie(c.field).c_str());
+        GFxMovieDef* movie = loader->CreateMovie("glyphs.uim");
+        ASSERT_NE(movie, nullptr) << c.field;
+        GFxMovieView* view = movie->CreateInstance();
+        ASSERT_NE(view, nullptr);
+        renderer->calls.clear();
+        view->Display();
+        std::string drawn;
+        for (const std::string& call : renderer->calls)
+            if (call.rfind("DrawBitmaps", 0) == 0)
+                drawn += call;
+        EXPECT_EQ(drawn, c.drawn) << c.field;
+        view->Release();
+        movie->Release();
+        opener->RemoveFile("glyphs.uim");
+    }
+}
+
+TEST_F(MovieKitTest, TheDrawTextManagerJustifiesTheLinesAWrapEnds)
+{
+    Register("glyphs.uim", kGlyphs);
+    GFxMovieDef* fonts = loader->CreateMovie("glyphs.uim");
+    ASSERT_NE(fonts, nullptr);
+    GFxDrawTextManager* manager = GFxDrawTextManager::Create(fonts);
+    ASSERT_NE(manager, nullptr);
+    manager->SetState(GFxState::State_RenderConfig, config);
+    GFxDrawTextManager::TextParams params = manager->GetDefaultTextParams();
+    params.SetFontName("small");
+    params.FontSize = 8.0f;
+    params.HAlign = GFxDrawTextManager::Align_Justify;
+    GViewport viewport;
+    viewport.Width = 640;
+    viewport.Height = 480;
+    renderer->calls.clear();
+    manager->BeginDisplay(viewport);
+    manager->DrawText("AB AB AB", GRectF{100.0f, 0.0f, 160.0f, 40.0f}, params);
+    // A line a line feed ends is not widened.
+    manager->DrawText("A B\nAB", GRectF{100.0f, 0.0f, 160.0f, 40.0f}, params);
+    manager->EndDisplay();
+    std::vector<std::string> drawn;
+    for (const std::string& call : renderer->calls)
+        if (call.rfind("DrawBitmaps", 0) == 0)
+            drawn.push_back(call);
+    const std::vector<std::string> expected = {
+        "DrawBitmaps 0 6 at 100 [0,8 FFFFFFFF] [10,18 FFFFFFFF] [40,48 FFFFFFFF] [50,58 FFFFFFFF] [0,8 FFFFFFFF] "
+        "[10,18 FFFFFFFF]",
+        "DrawBitmaps 0 4 at 100 [0,8 FFFFFFFF] [15,23 FFFFFFFF] [0,8 FFFFFFFF] [10,18 FFFFFFFF]"};
+    EXPECT_EQ(drawn, expected);
+    manager->Release();
+    fonts->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovieKitTest, AFunctionSetsAVariableFromTheArgumentsOfItsCall)
+{
+    Register("box.uim", "movie\n"
+                        "frame\n"
+                        "action stop\n"
+                        "function show\n"
+                        "action set message $1\n"
+                        "action set second $2\n"
+                        "action set literal $10\n");
+    GFxMovieDef* movie = loader->CreateMovie("box.uim");
+    ASSERT_NE(movie, nullptr);
+    GFxMovieView* view = movie->CreateInstance();
+    ASSERT_NE(view, nullptr);
+    const GFxValue args[2] = {GFxValue("JUNGLE GLEN"), GFxValue(2.5)};
+    EXPECT_TRUE(view->Invoke("show", nullptr, args, 2));
+    EXPECT_STREQ(view->GetVariable("message"), "JUNGLE GLEN");
+    EXPECT_STREQ(view->GetVariable("second"), "2.5");
+    EXPECT_STREQ(view->GetVariable("literal"), "$10");
+    // A call with fewer arguments, or none, leaves the missing ones empty.
+    EXPECT_TRUE(view->Invoke("show", nullptr, args, 1));
+    EXPECT_STREQ(view->GetVariable("second"), "");
+    EXPECT_TRUE(view->Invoke("show"));
+    EXPECT_STREQ(view->GetVariable("message"), "");
+    view->Release();
+    movie->Release();
 }
 
 } // namespace

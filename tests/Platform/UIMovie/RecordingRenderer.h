@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RecordingTexture : public GTexture {
@@ -19,7 +20,18 @@ public:
     }
     bool InitTextureFromFile(const char*, int, int) override { return false; }
     bool InitTexture(int, int, GImageBase::ImageFormat, int, int, int) override { return true; }
-    bool Update(int, int, const UpdateRect*, const GImageBase*) override { return true; }
+    /// Keeps each rectangle's place and the texels it brings, row by row.
+    bool Update(int, int count, const UpdateRect* rects, const GImageBase* image) override
+    {
+        for (int i = 0; i < count; ++i) {
+            Updated update{rects[i].dest.x, rects[i].dest.y, rects[i].src.Width(), rects[i].src.Height(), {}};
+            for (int y = rects[i].src.Top; y < rects[i].src.Bottom; ++y)
+                for (int x = rects[i].src.Left; x < rects[i].src.Right; ++x)
+                    update.texels.push_back(image->pData[size_t(y) * image->Pitch + size_t(x)]);
+            updates.push_back(update);
+        }
+        return true;
+    }
     GRenderer* GetRenderer() const override { return renderer_; }
     bool IsDataValid() const override { return width != 0; }
     void* GetUserData() const override { return nullptr; }
@@ -27,8 +39,14 @@ public:
     void AddChangeHandler(ChangeHandler*) override {}
     void RemoveChangeHandler(ChangeHandler*) override {}
 
+    struct Updated {
+        int x, y, width, height;
+        std::vector<uint8_t> texels;
+    };
+
     int width = 0;
     GImageBase::ImageFormat format = GImageBase::Image_None;
+    std::vector<Updated> updates;
 
 private:
     GRenderer* renderer_;
@@ -37,6 +55,11 @@ private:
 class RecordingRenderer : public GRenderer {
 public:
     std::vector<std::string> calls;
+    /// The textures made, and those each DrawBitmaps drew from, in order.
+    std::vector<RecordingTexture*> textures;
+    std::vector<const GTexture*> drawnFrom;
+    /// The texture coordinates of every quad drawn, left and top.
+    std::vector<std::pair<float, float>> drawnCoords;
 
     void Log(const std::string& line) { calls.push_back(line); }
     static std::string Number(double value)
@@ -56,7 +79,8 @@ public:
     GTexture* CreateTexture() override
     {
         Log("CreateTexture");
-        return new RecordingTexture(this);
+        textures.push_back(new RecordingTexture(this));
+        return textures.back();
     }
     void BeginFrame() override {}
     void EndFrame() override {}
@@ -102,9 +126,12 @@ public:
     {
         Log("FillStyleGouraud " + Number(type));
     }
-    void DrawBitmaps(BitmapDesc* list, int, int start, int count, const GTexture*, const GMatrix2D& matrix,
+    void DrawBitmaps(BitmapDesc* list, int, int start, int count, const GTexture* texture, const GMatrix2D& matrix,
         CacheProvider*) override
     {
+        drawnFrom.push_back(texture);
+        for (int i = 0; i < count; ++i)
+            drawnCoords.emplace_back(list[start + i].TextureCoords.Left, list[start + i].TextureCoords.Top);
         std::string line = "DrawBitmaps " + Number(start) + " " + Number(count) + " at " + Number(matrix.M_[0][2]);
         for (int i = 0; i < count; ++i)
             line += " [" + Number(list[start + i].Coords.Left) + "," + Number(list[start + i].Coords.Right) + " "

@@ -163,6 +163,10 @@ TEST(UIMovieFormat, CorruptRecordsAreRefusedWithTheirFault)
         {"index count", 104, true, {0, 0, 0, 5}, "a triangle list's index count is 0, not a multiple of 3 or above 65535"},
         {"mask end as kind", 0, true, {3}, "a mask ends that never began"},
     };
+    const Corruption textCases[] = {
+        {"alignment 4", 127, true, {4}, "a text field has an unknown alignment"},
+        {"alignment bit", 126, true, {2}, "a text field has an unknown alignment"},
+    };
     for (const Corruption& c : cases) {
         std::vector<uint8_t> bad = good;
         const size_t at = c.offset + (c.inItem ? item : 0);
@@ -170,6 +174,78 @@ TEST(UIMovieFormat, CorruptRecordsAreRefusedWithTheirFault)
         why = "";
         EXPECT_FALSE(UIMovieCheck(bad.data(), bad.size(), view, counts, why)) << c.name;
         EXPECT_STREQ(why, c.why) << c.name;
+    }
+    // The first frame's text field: justified (3) and multi-line (0x100) pass.
+    ASSERT_TRUE(UIMovieCheck(good.data(), good.size(), view, counts, why));
+    size_t field = 0;
+    while (field < view.frames[0].itemCount && view.Items(view.frames[0])[field].kind != kItemText)
+        ++field;
+    ASSERT_LT(field, view.frames[0].itemCount);
+    const size_t text = item + field * sizeof(MovieItem);
+    for (const uint8_t align : {uint8_t(3), uint8_t(0)}) {
+        std::vector<uint8_t> fine = good;
+        fine[text + 126] = 1;
+        fine[text + 127] = align;
+        EXPECT_TRUE(UIMovieCheck(fine.data(), fine.size(), view, counts, why)) << why;
+    }
+    for (const Corruption& c : textCases) {
+        std::vector<uint8_t> bad = good;
+        std::memcpy(bad.data() + text + c.offset, c.bytes.data(), c.bytes.size());
+        why = "";
+        EXPECT_FALSE(UIMovieCheck(bad.data(), bad.size(), view, counts, why)) << c.name;
+        EXPECT_STREQ(why, c.why) << c.name;
+    }
+}
+
+TEST(UIMovieFormat, ArtRowsDrawAnA8BitmapAndAFontMayCopyAnotherOnesGlyphs)
+{
+    const std::vector<uint8_t> bytes = Build("movie\n"
+                                             "bitmap letters a8 6x4 art=2\n"
+                                             "art X.X\n"
+                                             "art .X.\n"
+                                             "font body atlas=letters em=4\n"
+                                             "glyph A 0 0 6 4 6\n"
+                                             "glyph B 2 0 2 4 3\n"
+                                             "font copy atlas=letters em=8 glyphs=body\n"
+                                             "frame\n");
+    MovieView view;
+    MovieCounts counts;
+    const char* why = "";
+    ASSERT_TRUE(UIMovieCheck(bytes.data(), bytes.size(), view, counts, why)) << why;
+    // Each character is 2 x 2 texels: 'X' 255, '.' 0.
+    const uint8_t* texels = view.At(view.bitmaps[0].dataOffset);
+    const uint8_t expected[24] = {255, 255, 0, 0, 255, 255, 255, 255, 0, 0, 255, 255,
+                                  0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 0, 0};
+    ASSERT_EQ(view.bitmaps[0].dataSize, 24u);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(texels[i], expected[i]) << i;
+    ASSERT_EQ(view.header->fontCount, 2u);
+    ASSERT_EQ(view.fonts[1].glyphCount, 2u);
+    EXPECT_EQ(view.Glyphs(view.fonts[1])[1].code, uint32_t('B'));
+    EXPECT_EQ(view.Glyphs(view.fonts[1])[1].x, 2);
+    EXPECT_EQ(view.fonts[1].emHeight, 8.0f);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"movie\nbitmap b a8 4x4 art=2\nart XX\nframe\n", "4: an art bitmap lacks rows"},
+        {"movie\nframe\nbitmap b a8 4x4 art=2\nart XX\n", "0: an art bitmap lacks rows"},
+        {"movie\nbitmap b a8 4x4 art=2\nart XXX\n",
+            "3: an art row has one character for each art=N texels of the bitmap's width"},
+        {"movie\nbitmap b a8 4x2 art=2\nart XX\nart XX\n", "4: an art row follows an art bitmap that lacks rows"},
+        {"movie\nbitmap b argb 4x4 art=2\n",
+            "2: art=N (1..16, dividing both sides) draws an a8 bitmap from the art rows below it"},
+        {"movie\nbitmap b a8 5x4 art=2\n",
+            "2: art=N (1..16, dividing both sides) draws an a8 bitmap from the art rows below it"},
+        {"movie\nbitmap b a8 4x4 art=2 solid=3\n", "2: an art bitmap has one level and no pattern"},
+        {"movie\nbitmap b a8 4x4\nfont f atlas=b em=4 glyphs=g\n", "3: glyphs= names a font declared before it"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out;
+        std::string error;
+        EXPECT_FALSE(BuildUIMovie(c.text, std::strlen(c.text), out, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Source/Engine/Scaleform/Coordinator.h"
 
 #include "Platform/UIMovie/GFxFontMap.h"
+#include "Platform/UIMovie/GFxLoader.h"
 #include "Platform/UIMovie/GFxMovieView.h"
 #include "Platform/UIMovie/UIMovieWriter.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
@@ -436,6 +437,30 @@ TEST(ScaleformAssetCheckTest, BlobsWhosePartsRunOutsideAreRefused) {
     cut.resize(names + 7);
     EXPECT_NE(World::CheckScaleformAsset(cut.data(), cut.size()), nullptr);
     EXPECT_NE(std::strstr(World::CheckScaleformAsset(cut.data(), cut.size()), "texture names"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoordinatorTest, TheFontCacheTakesItsGeometryAtOnceAndTheRendererWithTheFirstMovie) {
+    ASSERT_NE(coord->GetLoader(), nullptr);
+    GFxFontCacheManager* cache = coord->GetLoader()->GetFontCacheManager();
+    ASSERT_NE(cache, nullptr);
+    const GFxFontCacheManager::TextureConfig& geometry = cache->GetTextureConfig();
+    EXPECT_EQ(geometry.TextureWidth, 1024u);
+    EXPECT_EQ(geometry.TextureHeight, 512u);
+    EXPECT_EQ(geometry.MaxNumTextures, 1u);
+    EXPECT_EQ(geometry.MaxSlotHeight, 48u);
+    EXPECT_EQ(geometry.SlotPadding, 2u);
+    EXPECT_EQ(geometry.TexUpdWidth, 256u);
+    EXPECT_EQ(geometry.TexUpdHeight, 512u);
+    EXPECT_TRUE(cache->IsDynamicCacheEnabled());
+    EXPECT_EQ(cache->GetMaxRasterScale(), 1.0f);
+    EXPECT_EQ(cache->GetRenderer(), nullptr);
+    ASSERT_TRUE(Register(MovieBlob("menu.gfx", {})));
+    ASSERT_NE(coord->GetRenderer(), nullptr);
+    EXPECT_EQ(cache->GetRenderer(), coord->GetRenderer());
 }
 
 } // namespace
