@@ -138,6 +138,8 @@ struct State {
     int texCopyDst[2] = {0, 0};
     GXTexFmt texCopyFmt = GX_TF_RGBA8;
     bool texCopyMipmap = false;
+
+    uint8_t unhonouredReported = 0; ///< one bit per Unhonoured setting already reported
 };
 
 /// The one pipe state of the process.

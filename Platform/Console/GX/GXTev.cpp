@@ -2,10 +2,13 @@
 
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXUnhonoured.h"
 
 #include <cassert>
 
 using GXInternal::Pipe;
+using GXInternal::ReportUnhonoured;
+using GXInternal::Unhonoured;
 
 namespace {
 GXInternal::TevStage& Stage(uint32_t stage) {
@@ -141,6 +144,13 @@ void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorCha
     t[3] = alpha;
 }
 
-void GXSetNumIndStages(uint8_t count) { GX_LOG_CALL("GXSetNumIndStages %u", count); }
+void GXSetNumIndStages(uint8_t count) {
+    GX_LOG_CALL("GXSetNumIndStages %u", count);
+    if (count != 0)
+        ReportUnhonoured(Unhonoured::IndirectStages, "GXSetNumIndStages %u is not honoured; every TEV stage reads its texture coordinates directly", count);
+}
 
-void GXSetTevDirect(uint32_t stage) { GX_LOG_CALL("GXSetTevDirect %u", stage); }
+void GXSetTevDirect(uint32_t stage) {
+    GX_LOG_CALL("GXSetTevDirect %u", stage);
+    assert(stage < GX_MAX_TEVSTAGE);
+}

@@ -22,7 +22,8 @@ void GXSetTevKAlphaSel(uint32_t stage, GXTevKAlphaSel sel);
 /// The swap tables the stage applies to its raster colour and its texture colour.
 void GXSetTevSwapMode(uint32_t stage, GXTevSwapSel rasSel, GXTevSwapSel texSel);
 /// Indirect texture stages in use and a TEV stage made direct: the pipe's stages all read their
-/// texture coordinates directly, as a count of 0 and GXSetTevDirect ask.
+/// texture coordinates directly, as a count of 0 and GXSetTevDirect ask; a count above 0 is
+/// reported once (GXUnhonoured.h).
 void GXSetNumIndStages(uint8_t count);
 void GXSetTevDirect(uint32_t stage);
 void GXSetTevSwapModeTable(GXTevSwapSel table, GXTevColorChan red, GXTevColorChan green, GXTevColorChan blue, GXTevColorChan alpha);

@@ -2,12 +2,15 @@
 
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXUnhonoured.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/GX/GXTextureCache.h"
 
 #include <cassert>
 
 using GXInternal::Pipe;
+using GXInternal::ReportUnhonoured;
+using GXInternal::Unhonoured;
 
 void GXInitTexObj(GXTexObj* obj, const void* image, uint16_t width, uint16_t height, GXTexFmt format, GXTexWrapMode wrapS, GXTexWrapMode wrapT, bool mipmap) {
     assert(GXTex::IsKnownFormat(format));
@@ -99,10 +102,24 @@ void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint
     GXSetTexCoordGen2(dst, type, src, mtx, false, GX_PTIDENTITY);
 }
 
-void GXSetTexCoordCylWrap(GXTexCoordID coord, bool s, bool t) { GX_LOG_CALL("GXSetTexCoordCylWrap %d %d %d", coord, s, t); }
+void GXSetTexCoordCylWrap(GXTexCoordID coord, bool s, bool t) {
+    GX_LOG_CALL("GXSetTexCoordCylWrap %d %d %d", coord, s, t);
+    assert(coord < GX_MAX_TEXCOORD);
+    if (s || t)
+        ReportUnhonoured(Unhonoured::CylWrap, "GXSetTexCoordCylWrap %d %d %d is not honoured; coordinates wrap only as the texture's modes say", coord, s, t);
+}
 
-void GXEnableTexOffsets(GXTexCoordID coord, bool lines, bool points) { GX_LOG_CALL("GXEnableTexOffsets %d %d %d", coord, lines, points); }
+void GXEnableTexOffsets(GXTexCoordID coord, bool lines, bool points) {
+    GX_LOG_CALL("GXEnableTexOffsets %d %d %d", coord, lines, points);
+    assert(coord < GX_MAX_TEXCOORD);
+    if (lines || points)
+        ReportUnhonoured(Unhonoured::TexOffsets, "GXEnableTexOffsets %d %d %d is not honoured; lines and points take no texture offsets", coord, lines, points);
+}
 
 void GXSetTexCoordScaleManually(GXTexCoordID coord, bool enable, uint16_t sScale, uint16_t tScale) {
     GX_LOG_CALL("GXSetTexCoordScaleManually %d %d %u %u", coord, enable, sScale, tScale);
+    assert(coord < GX_MAX_TEXCOORD);
+    if (enable)
+        ReportUnhonoured(Unhonoured::ManualScale, "GXSetTexCoordScaleManually %d %d %u %u is not honoured; coordinates are scaled by the size of the texture they sample",
+                         coord, enable, sScale, tScale);
 }

@@ -21,7 +21,7 @@ void GXSetTexCoordGen2(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uin
 void GXSetTexCoordGen(GXTexCoordID dst, GXTexGenType type, GXTexGenSrc src, uint32_t mtx);
 /// A coordinate's cylindrical wrap, its offsets for lines and points and its manual scaling: the pipe
 /// takes every coordinate as generated, scaled by the size of the texture it samples, as these
-/// set off ask.
+/// set off ask; setting one on is reported once (GXUnhonoured.h).
 void GXSetTexCoordCylWrap(GXTexCoordID coord, bool s, bool t);
 void GXEnableTexOffsets(GXTexCoordID coord, bool lines, bool points);
 void GXSetTexCoordScaleManually(GXTexCoordID coord, bool enable, uint16_t sScale, uint16_t tScale);

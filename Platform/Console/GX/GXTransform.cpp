@@ -2,10 +2,13 @@
 
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXState.h"
+#include "Platform/Console/GX/GXUnhonoured.h"
 
 #include <cassert>
 
 using GXInternal::Pipe;
+using GXInternal::ReportUnhonoured;
+using GXInternal::Unhonoured;
 
 void GXLoadPosMtxImm(const Mtx mtx, uint32_t id) {
     GX_LOG_CALL("GXLoadPosMtxImm %u", id);
@@ -93,7 +96,10 @@ void GXSetCullMode(GXCullMode mode) {
 
 GXCullMode GXGetCullMode() { return Pipe().cullMode; }
 
-void GXSetClipMode(GXClipMode mode) { GX_LOG_CALL("GXSetClipMode %d", mode); }
+void GXSetClipMode(GXClipMode mode) {
+    GX_LOG_CALL("GXSetClipMode %d", mode);
+    if (mode != GX_CLIP_ENABLE) ReportUnhonoured(Unhonoured::ClipOff, "GXSetClipMode %d (clipping off) is not honoured; every primitive is still clipped", mode);
+}
 
 void GXSetZScaleOffset(float scale, float offset) {
     GX_LOG_CALL("GXSetZScaleOffset %g %g", static_cast<double>(scale), static_cast<double>(offset));

@@ -28,7 +28,8 @@ void GXGetViewportv(float viewport[6]);
 void GXSetScissor(uint32_t left, uint32_t top, uint32_t width, uint32_t height);
 void GXGetScissor(uint32_t* left, uint32_t* top, uint32_t* width, uint32_t* height);
 void GXSetCullMode(GXCullMode mode);
-/// Clipping to the view volume: the pipe clips every primitive, as GX_CLIP_ENABLE asks.
+/// Clipping to the view volume: the pipe clips every primitive, as GX_CLIP_ENABLE asks;
+/// GX_CLIP_DISABLE is reported once (GXUnhonoured.h).
 void GXSetClipMode(GXClipMode mode);
 /// The cull mode in force.
 GXCullMode GXGetCullMode();

@@ -178,5 +178,26 @@ TEST_F(RenderStateTest, AScissorOfZeroFollowsTheViewportAndInvalidatingReapplies
     EXPECT_NE(log.find("GXSetCullMode 1\n"), std::string::npos) << log;
 }
 
+// After the UI movie layer: every coordinate's texture offsets off, clipping on, the stages direct
+// (all sixteen in the full reset, 0..7 in the partial one) and no indirect stages.
+TEST_F(RenderStateTest, TheBaselineAfterTheMovieLayerTurnsOffWhatThePipeDoesNotDrawBy) {
+    auto count = [](const std::string& log, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    };
+    for (bool partial : {false, true}) {
+        SCOPED_TRACE(partial);
+        RenderState::WiiSetDefaultStates(partial);
+        const std::string log = "\n" + Log();
+        for (int coord = 0; coord < 8; ++coord) EXPECT_EQ(count(log, "\nGXEnableTexOffsets " + std::to_string(coord) + " 0 0\n"), 1u) << coord;
+        for (int stage = 0; stage < 16; ++stage)
+            EXPECT_EQ(count(log, "\nGXSetTevDirect " + std::to_string(stage) + "\n"), partial && stage >= 8 ? 0u : 1u) << stage;
+        EXPECT_EQ(count(log, "\nGXSetClipMode 0\n"), 1u);
+        EXPECT_EQ(count(log, "\nGXSetNumIndStages 0\n"), 1u);
+        EXPECT_EQ(Captured(), "");
+    }
+}
+
 } // namespace
 } // namespace Graphics
