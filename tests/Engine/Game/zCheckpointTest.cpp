@@ -316,6 +316,7 @@ TEST_F(zCheckpointTest, TheSaveHoldsTheActiveCheckpointsIdOrZero) {
         s.Read(&id);
         EXPECT_EQ(id, active ? static_cast<long long>(kCpFirst) : 0);
     }
+    xSerialShutdown();
 }
 
 } // namespace

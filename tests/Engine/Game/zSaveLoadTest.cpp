@@ -40,6 +40,7 @@ protected:
         zSaveDataNS::requestor = nullptr;
         zSaveDataNS::sceneLoad = zSaveDataNS::refreshSlotInfo = zSaveDataNS::reportSuccess = false;
         globals = zGlobals{};
+        xSerialShutdown();
         SaveTest::TearDown();
     }
     void Send(xBase* from, unsigned int event, Zozu::EventAny* param = nullptr) { zSaveLoadEventCB(from, &object_, event, param); }
@@ -182,6 +183,7 @@ protected:
     void TearDown() override {
         zSaveDataNS::requestor = nullptr;
         zSaveDataNS::sceneLoad = false;
+        xSerialShutdown();
         LogicTest::TearDown();
     }
 };

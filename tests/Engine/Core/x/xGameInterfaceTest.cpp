@@ -23,6 +23,9 @@ class xGameInterfaceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        savedMode = zGameModeGet();
+        savedState = zGameStateGet();
+        savedOstrich = zGameGetOstrich();
         // The interface, the box queue and the movies start as the program has them.
         g_gameInterface = xGameInterface();
         TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
@@ -33,7 +36,21 @@ protected:
         zGameStateSwitch(eGameState_Playing);
         zGameSetOstrich(eGameOstrich_InScene);
     }
+    void TearDown() override {
+        // The case's scene ends: its movie and boxes go, and the game is where the case found it.
+        xGameInterface_SceneExit();
+        g_gameInterface = xGameInterface();
+        TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
+        Graphics::SceneGraph::renderScaleformComponents = true;
+        zGameModeSwitch_Internal(savedMode);
+        zGameStateSwitch_Internal(savedState);
+        zGameSetOstrich(savedOstrich);
+        EngineTest::TearDown();
+    }
     xGameInterface& gi = g_gameInterface;
+    eGameMode savedMode{};
+    eGameState savedState{};
+    _GameOstrich savedOstrich{};
     zScaleform movie;
 };
 

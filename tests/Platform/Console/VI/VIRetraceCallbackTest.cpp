@@ -9,7 +9,20 @@ namespace {
 std::vector<uint32_t> gRetraces;
 void OnRetrace(uint32_t retraces) { gRetraces.push_back(retraces); }
 
-class VIRetraceCallbackTest : public EngineTest {};
+class VIRetraceCallbackTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        installed_ = VISetPostRetraceCallback(nullptr);
+        VISetPostRetraceCallback(installed_);
+    }
+    // The controller library's handler listens again, as it does for the whole program.
+    void TearDown() override {
+        VISetPostRetraceCallback(installed_);
+        EngineTest::TearDown();
+    }
+    VIRetraceCallback installed_ = nullptr;
+};
 
 TEST_F(VIRetraceCallbackTest, TheControllerLibraryListensFromTheStartAndACallbackHearsEachRetraceCounted) {
     // The controller library installed its retrace handler before the test began.

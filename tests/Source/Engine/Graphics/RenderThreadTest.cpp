@@ -38,14 +38,18 @@ protected:
         System::ModuleRegistrator::size = 0;
         Memory::CreateFrameAllocators();
         Graphics::RenderModule::InitCriticalSection();
+        postRetrace = VISetPostRetraceCallback(nullptr);
+        VISetPostRetraceCallback(postRetrace);
     }
     void TearDown() override {
-        VISetPostRetraceCallback(nullptr);
+        // The controller library's handler listens again, as it does for the whole program.
+        VISetPostRetraceCallback(postRetrace);
         System::ModuleManager::Destroy();
         Graphics::SceneGraph::DestroyLists();
         Memory::DestroyFrameAllocators();
         EngineTest::TearDown();
     }
+    VIRetraceCallback postRetrace = nullptr;
 };
 
 TEST_F(RenderThreadTest, TheFrameEndRunsItsStepsInOrderAndDetachesTheFramesNodesBeforeTheSwap) {

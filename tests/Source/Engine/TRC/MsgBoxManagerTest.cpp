@@ -49,7 +49,14 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         m = MsgBoxManager(); // the boxes an earlier test queued are gone with it
+        savedGame = TRC::trcModule->gameInterface;
         TRC::trcModule->RegisterGameInterface(&game);
+    }
+    void TearDown() override {
+        // The boxes and the game live on the case's stack: the queue and the module forget them.
+        m = MsgBoxManager();
+        TRC::trcModule->RegisterGameInterface(savedGame);
+        EngineTest::TearDown();
     }
     // One frame: the movie starts when shown and stops when hidden, one frame later.
     void Frame() {
@@ -59,6 +66,7 @@ protected:
     }
     MsgBoxManager& m = MsgBoxManager::Instance();
     FakeGame game;
+    TRC::GameInterface* savedGame = nullptr;
 };
 
 TEST_F(MsgBoxManagerTest, TheQueueIsOrderedByTypeThenArrival) {

@@ -42,8 +42,16 @@ class SaveErrorMsgBoxTest : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        savedGame = TRC::trcModule->gameInterface;
         TRC::trcModule->RegisterGameInterface(&game);
     }
+    void TearDown() override {
+        // The game and the boxes live on the case's stack: the queue and the module forget them.
+        TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
+        TRC::trcModule->RegisterGameInterface(savedGame);
+        SaveTest::TearDown();
+    }
+    TRC::GameInterface* savedGame = nullptr;
     // Frames of the message boxes until the save-error box is visible.
     void ShowBox() {
         TRC::MsgBoxManager& m = TRC::MsgBoxManager::Instance();
