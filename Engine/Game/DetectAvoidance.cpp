@@ -26,7 +26,7 @@ bool IsPlayerBody(const PhysicsKit::PhysicsCollidable* collidable) {
     const PhysicsKit::PhysicsWorldObject* object = xHavok_OwnerOf(collidable);
     if (!object || object->kind() != PhysicsKit::ObjectKind::RigidBody) return false;
     const xBase* owner = OwnerOf(object);
-    return owner && xBaseIsA(owner, kPlayerType);
+    return xBaseIsA(owner, kPlayerType);
 }
 
 /// Keeps, in place, the nearest contacts that are not the caster's own, a player's or floor-like.
@@ -92,7 +92,7 @@ bool DetectAvoidance(const PhysicsKit::PhysicsCharacterProxy* proxy, const xVec3
     if (!nearest) return false;
     hitPoint = {nearest->position.x, nearest->position.y, nearest->position.z};
     xBase* owner = const_cast<xBase*>(OwnerOf(xHavok_OwnerOf(nearest->collidableB)));
-    if (!owner || owner->baseType == kBSPType || xBaseIsA(owner, kPlayerType)) return false;
+    if (!owner || xBaseIsA(owner, kBSPType) || xBaseIsA(owner, kPlayerType)) return false;
 
     const PhysicsKit::Vec3 q = nearest->collidableB->transform().translation;
     const float t = (q.x - position.x) * direction.x + (q.z - position.z) * direction.z;

@@ -71,7 +71,7 @@ void ElectricPoint::Reset() {
     // An id naming nothing attaches nothing.
     xBase* target = attach ? zSceneFindObject(attach) : nullptr;
     if (!target || target == this) return;
-    if (target->baseType == kTypeMovePoint) {
+    if (xBaseIsA(target, kTypeMovePoint)) {
         auto* point = static_cast<xMovePoint*>(target);
         mpData.src = point;
         // A move point without children leaves the point where it is.

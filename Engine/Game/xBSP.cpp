@@ -308,7 +308,7 @@ bool xBSPUpdateVisibilityRefGroup_ForEntities(xBase* object, bool on) {
 }
 
 bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
-    if (object->baseType == kPushPullTypeIndex) {
+    if (xBaseIsA(object, kPushPullTypeIndex)) {
         static_cast<zPushPull*>(object)->SetBSPVisible(on);
         return true;
     }
@@ -318,12 +318,12 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         turret->SetBSPCollision(on);
         return true;
     }
-    if (object->baseType == zFloatingCollectible::kTypeIndex) {
+    if (xBaseIsA(object, zFloatingCollectible::kTypeIndex)) {
         auto* collectible = static_cast<zFloatingCollectible*>(object);
         if (!collectible->collected) collectible->SetVisible(on, true);
         return true;
     }
-    if (object->baseType == zFloatingCollectibleSpawner::kTypeIndex) {
+    if (xBaseIsA(object, zFloatingCollectibleSpawner::kTypeIndex)) {
         static_cast<zFloatingCollectibleSpawner*>(object)->SetVisible(on);
         return true;
     }
@@ -336,7 +336,8 @@ bool xBSPUpdateVisibilityRefGroup_ForEverythingElse(xBase* object, bool on) {
         return true;
     }
     if (zSceneSetRoomMemberVisible(object, on)) return true;
+    // Exactly these made types: a kind derived from one of them is not answered for.
     for (uint32_t type : kPassiveMemberTypes)
-        if (object->baseType == type) return true;
+        if (object->typeID == type) return true;
     return false;
 }

@@ -14,6 +14,6 @@ constexpr uint32_t kConditionalTypeIndex = 63;
 bool zBTConditionCheckConditional::Evaluate() const {
     const auto* record = static_cast<const Zozu::Condition_CheckConditional*>(conditionAsset);
     xBase* object = zSceneFindObject(record->conditional.Get());
-    if (!object || object->baseType != kConditionalTypeIndex) return false;
+    if (!xBaseIsA(object, kConditionalTypeIndex)) return false;
     return zConditional_Evaluate(static_cast<zConditional*>(object)) != 0;
 }

@@ -10,18 +10,18 @@ constexpr uint32_t kGroupTypeIndex = 68;
 } // namespace
 
 int zBase_GetChildrenBaseCount(const xBase* base) {
-    if (base && base->baseType == kGroupTypeIndex) return xGroupGetCount(static_cast<const xGroup*>(base));
-    if (base && base->baseType == zVyrnFloatingObjectGenerator::kBaseType) return zVyrnFloatingObjectGenerator::kPoolSize;
+    if (xBaseIsA(base, kGroupTypeIndex)) return xGroupGetCount(static_cast<const xGroup*>(base));
+    if (xBaseIsA(base, zVyrnFloatingObjectGenerator::kBaseType)) return zVyrnFloatingObjectGenerator::kPoolSize;
     return 0;
 }
 
 xBase* zBase_GetChildBase(const xBase* base, int index) {
     if (!base || index < 0) return nullptr;
-    if (base->baseType == zVyrnFloatingObjectGenerator::kBaseType) {
+    if (xBaseIsA(base, zVyrnFloatingObjectGenerator::kBaseType)) {
         auto* generator = static_cast<zVyrnFloatingObjectGenerator*>(const_cast<xBase*>(base));
         return index < zVyrnFloatingObjectGenerator::kPoolSize ? &generator->pool[index] : nullptr;
     }
-    if (base->baseType != kGroupTypeIndex) return nullptr;
+    if (!xBaseIsA(base, kGroupTypeIndex)) return nullptr;
     auto* group = static_cast<xGroup*>(const_cast<xBase*>(base));
     return index < xGroupGetCount(group) ? xGroupGetItemPtr(group, static_cast<unsigned int>(index)) : nullptr;
 }

@@ -49,7 +49,7 @@ FX::zFXSpawn* BiplaneEffectScript(const char* name) { return zFXScriptSpawnPtMgr
 // The flying house's health counter, when the name resolves to a counter.
 xCounter* BiplaneHouseHealth() {
     xBase* object = zSceneFindEntity("Sky_House_Health_reference");
-    return object && object->baseType == kCounterTypeIndex ? static_cast<xCounter*>(object) : nullptr;
+    return xBaseIsA(object, kCounterTypeIndex) ? static_cast<xCounter*>(object) : nullptr;
 }
 
 const void* BiplanePilotAnim(const char* name) { return xUIDMgrFindAsset(xStrHash(name), nullptr); }

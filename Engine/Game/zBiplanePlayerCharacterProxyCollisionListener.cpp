@@ -36,8 +36,8 @@ void PlaneKill(xBase* to) {
 }
 
 bool PlaneDeadly(const xBase* other) {
-    if (other->baseType == kBiplaneDeadlyBaseType) return true;
-    if (other->baseType != kBiplaneStoryDeadlyBaseType || !PlaneInStoryScene() || !(other->baseFlags & kBaseIsEntity)) return false;
+    if (xBaseIsA(other, kBiplaneDeadlyBaseType)) return true;
+    if (!xBaseIsA(other, kBiplaneStoryDeadlyBaseType) || !PlaneInStoryScene() || !(other->baseFlags & kBaseIsEntity)) return false;
     return (static_cast<const xEnt*>(other)->collType & kPlaneDeadlyCollisionFlags) != 0;
 }
 
@@ -75,7 +75,7 @@ void zBiplanePlayerCharacterProxyCollisionListener::processConstraintsCallback(P
             }
         } else if (PlaneDeadly(other)) {
             if (PlaneStillFlies(plane)) PlaneKill(plane);
-        } else if (other->baseType == kBiplaneBounceBaseType && plane->frame) {
+        } else if (xBaseIsA(other, kBiplaneBounceBaseType) && plane->frame) {
             // The normal as seen from the plane: from the surface towards it.
             const xVec3 n = planeIsA ? xVec3{point.normal.x, point.normal.y, point.normal.z} : xVec3{-point.normal.x, -point.normal.y, -point.normal.z};
             if (!TakeBounce(plane, n, !bounced)) return;

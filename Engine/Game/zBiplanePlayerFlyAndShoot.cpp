@@ -88,7 +88,7 @@ void FlyTrailsDestroy(zRibbon* effect, xFXRibbon* (&trails)[2]) {
 /// A placed sound of the level by its name; none when it is missing or not a sound.
 zSoundFX* FlySound(const char* name) {
     xBase* object = zSceneFindEntity(name);
-    return object && object->baseType == zSoundFX::kTypeIndex ? static_cast<zSoundFX*>(object) : nullptr;
+    return xBaseIsA(object, zSoundFX::kTypeIndex) ? static_cast<zSoundFX*>(object) : nullptr;
 }
 
 float FlyDeadZone(float v) { return std::fabs(v) < kFlyStickDeadZone ? 0.0f : v; }

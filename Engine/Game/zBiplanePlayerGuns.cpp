@@ -60,7 +60,7 @@ constexpr float kGunTinySq = 1e-10f;
 float GunDamageOf(eBiplaneModelType model, const xBase* hit) {
     switch (model) {
     case eBMT_Osric: return 1.5f;
-    case eBMT_Quib: return hit->baseType == kPlatformTypeIndex || hit->baseType == kSimpleObjTypeIndex ? 1.0f : 0.75f;
+    case eBMT_Quib: return xBaseIsA(hit, kPlatformTypeIndex) || xBaseIsA(hit, kSimpleObjTypeIndex) ? 1.0f : 0.75f;
     case eBMT_Alpha: return 2.0f;
     case eBMT_Beta: return 2.0f;
     case eBMT_Grell: return 2.0f;

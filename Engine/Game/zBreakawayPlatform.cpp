@@ -106,6 +106,7 @@ void zBreakawayPlatform::Init(Zozu::zBreakawayPlatformAsset* record) {
     eventFunc = BreakawayEventCB;
     collEnt.id = id;
     collEnt.baseType = kCollidableBaseType;
+    collEnt.typeID = kCollidableBaseType;
     collEnt.baseFlags = static_cast<uint16_t>(collEnt.baseFlags & kBreakawayCollidableKeptFlags);
     collEnt.handle = handle;
     // The solid part has a frame of its own, at rest where the platform is shown.
@@ -134,7 +135,7 @@ bool zBreakawayPlatform::KeepsCollision() const { return !IsAnimated() && (asset
 
 zBreakawayPlatform* zBreakawayPlatform::OwnerOf(const xEnt* collidable) {
     constexpr uint32_t kTypeBreakaway = Util::RTTID_IndexOfName("BreakawayPlatform");
-    if (!collidable || collidable->baseType != kCollidableBaseType) return nullptr;
+    if (!xBaseIsA(collidable, kCollidableBaseType)) return nullptr;
     const xBase* owner = static_cast<const zCollidable*>(collidable)->owner;
     if (!owner || owner->typeID != kTypeBreakaway) return nullptr;
     auto* platform = static_cast<zBreakawayPlatform*>(const_cast<xBase*>(owner));

@@ -37,11 +37,11 @@ bool TwoPlayerRayPassesThrough(const PhysicsKit::RayHit& hit) {
     if (root->hasProperty(kTwoPlayerCameraPhantom)) return true;
     const auto* object = reinterpret_cast<const xBase*>(root->userData());
     if (!object) return false;
-    if (object->baseType == kPlatformTypeIndex) {
+    if (xBaseIsA(object, kPlatformTypeIndex)) {
         const auto* ent = static_cast<const xEnt*>(object);
         return ent->asset && reinterpret_cast<const Zozu::xPlatformAsset*>(ent->asset)->CameraCollisionOff != 0;
     }
-    if (object->baseType == Util::RTTID_IndexOfName("SimpleObjectOG")) {
+    if (xBaseIsA(object, Util::RTTID_IndexOfName("SimpleObjectOG"))) {
         const Zozu::xSimpleObjAsset* asset = static_cast<const zEntSimpleObj*>(object)->SimpleAsset();
         return asset && asset->CameraCollisionOff != 0;
     }

@@ -42,7 +42,7 @@ void zCamPlayerPOI::ChooseSecondary() {
         xEntGetCenterFromAABB(ent, center);
         mSecondary = {ent, center, scale * radius, margin};
         mHaveSecondary = true;
-    } else if (object && object->baseType == Util::RTTID_IndexOfName("MovePoint")) {
+    } else if (xBaseIsA(object, Util::RTTID_IndexOfName("MovePoint"))) {
         mSecondary = {nullptr, static_cast<const xMovePoint*>(object)->pos, scale, margin};
         mHaveSecondary = true;
     }

@@ -10,19 +10,19 @@
 #include "Source/Engine/Util/RTTIDTypes.h"
 
 bool zCamPlacedActivate(xBase& target, int viewportIndex, const xCamTransitionParams* params, bool forceRestart, bool& activated) {
-    if (target.baseType == Util::RTTID_IndexOfName("binary_poi")) {
+    if (xBaseIsA(&target, Util::RTTID_IndexOfName("binary_poi"))) {
         activated = static_cast<zCamBinaryPOI&>(target).Activate(viewportIndex, params, forceRestart);
         return true;
     }
-    if (target.baseType == Util::RTTID_IndexOfName("CurveCamera")) {
+    if (xBaseIsA(&target, Util::RTTID_IndexOfName("CurveCamera"))) {
         activated = static_cast<zCameraCurve&>(target).Activate(viewportIndex, params, forceRestart);
         return true;
     }
-    if (target.baseType == Util::RTTID_IndexOfName("MG2PCamera")) {
+    if (xBaseIsA(&target, Util::RTTID_IndexOfName("MG2PCamera"))) {
         activated = static_cast<zCamMG2PWidget&>(target).Activate(viewportIndex, params, forceRestart);
         return true;
     }
-    if (target.baseType != Util::RTTID_IndexOfName("Camera")) return false;
+    if (!xBaseIsA(&target, Util::RTTID_IndexOfName("Camera"))) return false;
     activated = static_cast<zCamFixed&>(target).Activate(viewportIndex, params, forceRestart);
     return true;
 }

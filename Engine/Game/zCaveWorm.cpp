@@ -236,7 +236,7 @@ void zCaveWorm::checkForStick(float dt) {
         if (p->eName == PLAYER_OSRIC) {
             auto* osric = static_cast<zOsricPlayer*>(static_cast<zPlayer*>(p));
             xBase* generator = osric->generator;
-            if (generator && generator->baseType == zVyrnFloatingObjectGenerator::kBaseType) {
+            if (xBaseIsA(generator, zVyrnFloatingObjectGenerator::kBaseType)) {
                 for (zVyrnFloatingObject& object : static_cast<zVyrnFloatingObjectGenerator*>(generator)->pool) {
                     if (!object.isActive || !object.balloonAnimal || !InColumn(object.rpModel.GetPhysicsPosition())) continue;
                     object.popTimer = 0.0f;

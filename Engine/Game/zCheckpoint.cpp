@@ -112,7 +112,7 @@ void RestoreHouse(const Zozu::zCheckpointAsset& checkpoint) {
     constexpr uint32_t kTypeDirection = 86;
     xBase* marker = zSceneFindObject(checkpoint.HousePosition.Get());
     xBase* found = zSceneFindObject(checkpoint.house.Get());
-    if (!marker || marker->baseType != kTypeDirection || !found || found->baseType != zHouse::kTypeIndex) return;
+    if (!xBaseIsA(marker, kTypeDirection) || !xBaseIsA(found, zHouse::kTypeIndex)) return;
     auto* house = static_cast<zHouse*>(found);
     xVec3 at{};
     static_cast<const zDirection*>(marker)->GetLocation(&at);
@@ -129,7 +129,7 @@ void RestoreHouse(const Zozu::zCheckpointAsset& checkpoint) {
     if (!rope) return;
     xVec3 tieOff{};
     xBase* point = zSceneFindObject(checkpoint.houseTieOffPoint.Get());
-    const bool tieOffKnown = point && point->baseType == kTypeDirection;
+    const bool tieOffKnown = xBaseIsA(point, kTypeDirection);
     if (tieOffKnown) static_cast<const zDirection*>(point)->GetLocation(&tieOff);
     // A checkpoint that ties the house leaves the rope at the tie-off point; one that does not gives
     // a tied rope back to the old man and the boy.

@@ -98,7 +98,7 @@ xCamGroup& CinematicViewportGroup() { return zViewportGetCamera(0)->camGroup; }
 
 xScreenFade* CinematicFindFade(const char* reference) {
     xBase* found = zSceneFindObject(xUIDMgrFindUID(xStrHash(reference)));
-    return found && found->baseType == kScreenFadeTypeIndex ? static_cast<xScreenFade*>(found) : nullptr;
+    return xBaseIsA(found, kScreenFadeTypeIndex) ? static_cast<xScreenFade*>(found) : nullptr;
 }
 
 // The scenes whose music carries on after a cinematic: its stop leaves the master sound paused.

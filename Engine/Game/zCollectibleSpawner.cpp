@@ -71,7 +71,7 @@ void zCollectibleSpawner::Setup() {
     const CollectibleSpawnerAsset::Kind* kinds = CollectibleSpawnerKinds(asset);
     for (uint32_t k = 0; k < collectiblesCount; ++k) {
         xBase* object = zSceneFindObject(kinds[k].id.Get());
-        ptrs[k] = object && object->baseType == zFloatingCollectible::kTypeIndex ? static_cast<zFloatingCollectible*>(object) : nullptr;
+        ptrs[k] = xBaseIsA(object, zFloatingCollectible::kTypeIndex) ? static_cast<zFloatingCollectible*>(object) : nullptr;
     }
 }
 
@@ -175,5 +175,5 @@ void zCollectibleSpawner::HandleEvent(xBase* sender, uint32_t event, EventAny* p
 
 zCollectibleSpawner* zCollectibleSpawnerFind(uint64_t id) {
     xBase* object = zSceneFindObject(id);
-    return object && object->baseType == zCollectibleSpawner::kTypeIndex ? static_cast<zCollectibleSpawner*>(object) : nullptr;
+    return xBaseIsA(object, zCollectibleSpawner::kTypeIndex) ? static_cast<zCollectibleSpawner*>(object) : nullptr;
 }

@@ -43,7 +43,7 @@ class zCombatHitCollector : public PhysicsKit::AllCdBodyPairCollector {
 public:
     void addCdBodyPair(const PhysicsKit::PhysicsCollidable& a, const PhysicsKit::PhysicsCollidable& b) override {
         const xBase* owner = CombatCollidableOwner(b);
-        if (owner && owner->baseType == kCombatSolidGroundType) return;
+        if (xBaseIsA(owner, kCombatSolidGroundType)) return;
         AllCdBodyPairCollector::addCdBodyPair(a, b);
     }
 };
@@ -132,7 +132,7 @@ bool zCombat::AlreadyHit(const xBase* target, OSTime now) const {
 void zCombat::SendObjectHit(xEnt* attacker, xBase* target, zHitTarget hitTarget, const xVec3& point, const xVec3& normal, bool callCB) {
     if (!runningAttack || !target || hitObjectCount >= kCombatMaxHitObjects) return;
     const OSTime now = OSGetTime();
-    if (AlreadyHit(target, now) || target->baseType == kCombatNeverHitType) return;
+    if (AlreadyHit(target, now) || xBaseIsA(target, kCombatNeverHitType)) return;
     hitObjects[hitObjectCount] = target;
     hitObjectsTime[hitObjectCount] = now;
     ++hitObjectCount;

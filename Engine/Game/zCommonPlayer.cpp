@@ -265,7 +265,7 @@ void zCommonPlayer::DefaultUpdate(float dt) {
 
     const auto* ground = reinterpret_cast<const Zozu::SurfaceGamePlay*>(pSurface);
     const bool onSolidGround = floor_object.type == FLOOR_XENT && floor_object.pointer &&
-                               static_cast<const xBase*>(floor_object.pointer)->baseType == kSolidGroundTypeIndex;
+                               xBaseIsA(static_cast<const xBase*>(floor_object.pointer), kSolidGroundTypeIndex);
     if (IsFloorColliding() && (!ground || ground->InstantDamageAmount.Get() == 0.0f) && onSolidGround) {
         SetAsSafePos();
         floor_safe_tmr = 0.0f;

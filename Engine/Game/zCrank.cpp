@@ -148,7 +148,7 @@ void zCrank::Setup() {
     crankARot = crankBRot = 0.0f;
     auto marker = [](uint64_t markerId, xVec3& dir, xVec3& dirRest, xVec3& pos, xVec3& posRest) {
         xBase* found = markerId ? zSceneFindObject(markerId) : nullptr;
-        if (!found || found->baseType != kTypeDirection) return;
+        if (!xBaseIsA(found, kTypeDirection)) return;
         const auto* direction = static_cast<const zDirection*>(found);
         xMat3x3 rotation{};
         const Rotation3* r = direction->GetRotation();

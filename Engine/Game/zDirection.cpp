@@ -37,7 +37,7 @@ bool DeviceNamesMarker(uint32_t type, const void* record, uint64_t marker) {
 } // namespace
 
 zDirection* zDirectionOf(xBase* object) {
-    return object && object->baseType == kDirectionType ? static_cast<zDirection*>(object) : nullptr;
+    return xBaseIsA(object, kDirectionType) ? static_cast<zDirection*>(object) : nullptr;
 }
 
 World::Entity* Zozu::zDirectionAsset::Create(World::EntityHandleBase* handle, zDirectionAsset* asset) {

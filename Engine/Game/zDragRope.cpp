@@ -74,11 +74,11 @@ void zDragRope::Init() {
     spring1.FindMaterials();
     spring2.FindMaterials();
     if (xBase* end = zSceneFindObject(asset->cnA.Get())) {
-        if (end->baseType == zHouse::kTypeIndex) {
+        if (xBaseIsA(end, zHouse::kTypeIndex)) {
             auto* house = static_cast<zHouse*>(end);
             rbA = house->houseModel.physicsRigidBody;
             house->dragRope = this;
-        } else if (end->baseType == kPlatformTypeIndex) {
+        } else if (xBaseIsA(end, kPlatformTypeIndex)) {
             rbA = static_cast<xEnt*>(end)->physicsObject.GetRigidBody(0);
         }
     }
@@ -211,7 +211,7 @@ void zDragRope::HandleEvent(xBase*, uint32_t event, Zozu::EventAny* parameters) 
     case kEventTieToMarker: {
         if (!bytes) return;
         xBase* marker = zSceneFindObject(reinterpret_cast<const BE<uint64_t>*>(bytes)->Get());
-        if (!marker || marker->baseType != kDragRopeTypeDirection) return;
+        if (!xBaseIsA(marker, kDragRopeTypeDirection)) return;
         xVec3 at{};
         static_cast<const zDirection*>(marker)->GetLocation(&at);
         if (std::fabs(at.x) <= 0.00001f && std::fabs(at.y) <= 0.00001f && std::fabs(at.z) <= 0.00001f) at.y = 1.0f;

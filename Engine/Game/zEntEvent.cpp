@@ -126,7 +126,7 @@ void zEntEventAll(xBase* from, unsigned int, unsigned int toEvent, Zozu::EventAn
     zScene* scene = globals.sceneCur;
     if (!scene) return;
     zSceneForEachDerived(scene, kTypeSceneObject, [&](xBase* object) {
-        if (object->baseType != kTypeGroup) Deliver(from, object, toEvent, params, FE_NO, kNoLink, 0);
+        if (!xBaseIsA(object, kTypeGroup)) Deliver(from, object, toEvent, params, FE_NO, kNoLink, 0);
     });
 }
 

@@ -306,7 +306,7 @@ void zEntSimpleObj_Init(zEntSimpleObj* obj, Zozu::xSimpleObjAsset* asset, bool c
         obj->destructible = nullptr;
         zPOWGroup_SetDestructibleTest(DestructibleWhole);
         const uint64_t destructibleId = asset->Destructible.Get();
-        if (obj->baseType == kSimpleObjTypeIndex && obj->ogModel && destructibleId != 0)
+        if (xBaseIsA(obj, kSimpleObjTypeIndex) && obj->ogModel && destructibleId != 0)
             zDestructible_Init(destructibleId, obj->destructible, obj, static_cast<uint32_t>(asset->ent.modelInstance.modelPrototypeID.Get()));
     }
     if (asset->Collision == 2) {

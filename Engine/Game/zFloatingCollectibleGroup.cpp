@@ -50,7 +50,7 @@ void zFloatingCollectibleGroup::Setup() {
     for (int32_t i = 0; i < itemCount; ++i) {
         xBase* object = zSceneFindObject(ids[i].Get());
         // An id that names no floating collectible would be handed out as one: it is left out.
-        if (!object || object->baseType != zFloatingCollectible::kTypeIndex) {
+        if (!xBaseIsA(object, zFloatingCollectible::kTypeIndex)) {
             OSReport("floating collectible group 0x%016llX: item 0x%016llX is no floating collectible; left out\n",
                      static_cast<unsigned long long>(id), static_cast<unsigned long long>(ids[i].Get()));
             continue;

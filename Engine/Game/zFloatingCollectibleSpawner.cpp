@@ -182,7 +182,7 @@ void zFloatingCollectibleSpawner::Setup() {
         for (int32_t i = 0; i < collectibleCount; ++i) {
             xBase* object = zSceneFindObject(entries[i].id.Get());
             collectibleList[i] = object;
-            if (object && object->baseType == zFloatingCollectible::kTypeIndex) static_cast<zFloatingCollectible*>(object)->SetVisible(false, false);
+            if (xBaseIsA(object, zFloatingCollectible::kTypeIndex)) static_cast<zFloatingCollectible*>(object)->SetVisible(false, false);
         }
     }
     PhysicsKit::BodyInfo info;
@@ -260,11 +260,11 @@ void zFloatingCollectibleSpawner::Launch() {
         xBase* entry = collectibleList[i];
         zFloatingCollectible* item = nullptr;
         // An entry that is neither a collectible nor a group (or names nothing) launches nothing.
-        if (entry && entry->baseType == zFloatingCollectible::kTypeIndex) {
+        if (xBaseIsA(entry, zFloatingCollectible::kTypeIndex)) {
             item = static_cast<zFloatingCollectible*>(entry);
             item->SetPosition(kFloatingCollectibleSpawnerLaunchPad);
             item->Reset(false);
-        } else if (entry && entry->baseType == zFloatingCollectibleGroup::kTypeIndex) {
+        } else if (xBaseIsA(entry, zFloatingCollectibleGroup::kTypeIndex)) {
             item = static_cast<zFloatingCollectibleGroup*>(entry)->GetFreeCollectible();
         }
         spawnList[i] = item;
@@ -335,7 +335,7 @@ void zFloatingCollectibleSpawner::HandleEvent(xBase* sender, uint32_t event, Eve
     switch (event) {
     case kEventSpawnCollectible: SpawnRequest(); return;
     case kEventHit:
-        if (sender && xBaseIsA(sender, kFloatingCollectibleSpawnerPlayerType)) zEntEvent(sender, 0, this, kEventSpawnCollectible, nullptr, FE_YES);
+        if (xBaseIsA(sender, kFloatingCollectibleSpawnerPlayerType)) zEntEvent(sender, 0, this, kEventSpawnCollectible, nullptr, FE_YES);
         return;
     case kEventReset: Reset(); return;
     case kEventDebugReset: {

@@ -319,7 +319,7 @@ void zGeyser::LiftBoostObject(float dt, bool lift) {
 
 void zGeyser::SendRiderAnim(uint32_t animation) {
     xEnt* object = BoostPushPull->theObject;
-    if (object->baseType != kSimpleObjTypeIndex) return;
+    if (!xBaseIsA(object, kSimpleObjTypeIndex)) return;
     Zozu::EventActionAnimPlay params{};
     params.param0 = animation;
     params.param2 = kGeyserRideAnimSpeed;

@@ -100,7 +100,7 @@ bool zHintSphere::inRange(const xVec3& p) const {
         if (!object) return false;
         xVec3 centre{};
         constexpr uint32_t kTypePlatform = 73, kTypePlayer = 72;
-        if ((object->baseType == kTypePlatform || xBaseIsA(object, kTypePlayer)) && (object->baseFlags & kBaseIsEntity)) {
+        if ((xBaseIsA(object, kTypePlatform) || xBaseIsA(object, kTypePlayer)) && (object->baseFlags & kBaseIsEntity)) {
             const xEnt* ent = static_cast<const xEnt*>(object);
             if (!ent->frame) return false;
             centre = ent->frame->mat.pos;

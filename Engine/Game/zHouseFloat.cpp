@@ -67,7 +67,7 @@ void zHouseFloat::Init(const Zozu::zHouseFloatAsset* record) {
     InitDevice(record->base.base, record->EventLinksNew);
     asset = record;
     xBase* house = zSceneFindObject(record->house.Get());
-    theHouse = house && house->baseType == zHouse::kTypeIndex ? static_cast<zHouse*>(house) : nullptr;
+    theHouse = xBaseIsA(house, zHouse::kTypeIndex) ? static_cast<zHouse*>(house) : nullptr;
 }
 
 void zHouseFloat::SetState(houseFloatState to) {
@@ -79,7 +79,7 @@ void zHouseFloat::SetState(houseFloatState to) {
 void zHouseFloat::Setup() {
     if (!theHouse) {
         xBase* house = zSceneFindObject(asset->house.Get());
-        theHouse = house && house->baseType == zHouse::kTypeIndex ? static_cast<zHouse*>(house) : nullptr;
+        theHouse = xBaseIsA(house, zHouse::kTypeIndex) ? static_cast<zHouse*>(house) : nullptr;
     }
     Alive = asset->Alive != 0;
     SetState(HOUSEFLOAT_Ready);

@@ -177,7 +177,7 @@ void zHudVyrn::HandleEvent(xBase* from, unsigned int event, Zozu::EventAny* para
         return;
     }
     case kHudEventSetScore: {
-        const int value = from && from->baseType == kCounterTypeIndex ? static_cast<xCounter*>(from)->count : 0;
+        const int value = xBaseIsA(from, kCounterTypeIndex) ? static_cast<xCounter*>(from)->count : 0;
         SetScore(HudS32(params), value);
         return;
     }
@@ -287,7 +287,7 @@ void zHudVyrn::MatchOver() {
     zHudVyrnNS::ComputeMatchResults(globals.subGameType);
     const zScene* scene = globals.sceneCur;
     xBase* object = scene && scene->parameters && scene->parameters->endLevelMenu.Get() ? zSceneFindObject(scene->parameters->endLevelMenu.Get()) : nullptr;
-    zScaleform* menu = object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    zScaleform* menu = xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
     if (menu) menu->Play();
     MultiplayerStats& stats = zHudVyrnNS::mpStats;
     stats.gameType = globals.subGameType >= 4 ? globals.subGameType - 4 : globals.subGameType;

@@ -109,7 +109,7 @@ void zInteractRopeTie::TimeStep(float dt) {
             tieDelay = 0.0f;
             player = holdPlayer;
             xBase* found = zSceneFindObject(asset->rope.Get());
-            if (!found || found->baseType != zDragRope::kTypeIndex) return;
+            if (!xBaseIsA(found, zDragRope::kTypeIndex)) return;
             auto* rope = static_cast<zDragRope*>(found);
             if (!FirstPlayerHoldsRope()) {
                 rope->GiveToPlayers();

@@ -260,5 +260,5 @@ bool zInteractiveMusic::ConditionWow() const { return ForcedOn(8); }
 bool zInteractiveMusic::ConditionHappy() const { return ForcedOn(9); }
 
 void zInteractiveMusic_Setup(xBase* object) {
-    if (object->baseType == zInteractiveMusic::kTypeIndex) static_cast<zInteractiveMusic*>(object)->Setup();
+    if (xBaseIsA(object, zInteractiveMusic::kTypeIndex)) static_cast<zInteractiveMusic*>(object)->Setup();
 }

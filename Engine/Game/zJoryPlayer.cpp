@@ -114,7 +114,7 @@ void zJoryPlayer::Reset() {
     canteenTimer = 0.0f;
     netCooldownTimer = 0.0f;
     xBase* found = zSceneFindEntity("Backpack_Platform_reference");
-    backpack = found && found->baseType == kSimpleObjTypeIndex ? static_cast<zEntSimpleObj*>(found) : nullptr;
+    backpack = xBaseIsA(found, kSimpleObjTypeIndex) ? static_cast<zEntSimpleObj*>(found) : nullptr;
     CheckBackpack();
     if (!backpack) return;
     backpackTeleported = true;

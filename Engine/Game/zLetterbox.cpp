@@ -29,7 +29,7 @@ void LetterboxTellHud(unsigned int event) { zEntEventAllOfType(event, kHudBaseTy
 
 void zLetterbox::SceneSetup() {
     xBase* object = zSceneFindEntity("LetterBox_reference");
-    letterbox_ref = object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    letterbox_ref = xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
 }
 
 void zLetterbox::AnimateIn() {

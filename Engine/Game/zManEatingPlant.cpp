@@ -330,7 +330,7 @@ bool zManEatingPlant::InWarningBand(const xVec3& point) {
 
 bool zManEatingPlant::DetectBalloons(zPlayer* p) {
     xBase* generator = static_cast<zOsricPlayer*>(p)->generator;
-    if (!generator || generator->baseType != zVyrnFloatingObjectGenerator::kBaseType) return false;
+    if (!xBaseIsA(generator, zVyrnFloatingObjectGenerator::kBaseType)) return false;
     const xVec3 centre{plantPosition.x, plantPosition.y - kSphereOffset, plantPosition.z};
     for (zVyrnFloatingObject& object : static_cast<zVyrnFloatingObjectGenerator*>(generator)->pool) {
         if (!object.isActive || !object.balloonAnimal) continue;
@@ -566,12 +566,12 @@ void zManEatingPlant::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny*
         if (currentStatus == PLANT_Ready || currentStatus == PLANT_Prone) WarningStep();
         return;
     case kEventHit:
-        if (!sender || !xBaseIsA(sender, kPlayerTypeIndex)) return;
+        if (!xBaseIsA(sender, kPlayerTypeIndex)) return;
         [[fallthrough]];
     case kEventStruggle:
         lastPlayerToHitUs = nullptr;
         if (currentStatus != PLANT_Chewing && currentStatus != PLANT_Hurting) return;
-        if (sender && xBaseIsA(sender, kPlayerTypeIndex)) lastPlayerToHitUs = static_cast<zVYRNPlayer*>(sender);
+        if (xBaseIsA(sender, kPlayerTypeIndex)) lastPlayerToHitUs = static_cast<zVYRNPlayer*>(sender);
         SetStatus(PLANT_Hurting);
         --Strength;
         return;

@@ -78,7 +78,7 @@ void zNPCBTSquishAction::Splat() const {
         if (const xMat4x3* m = body->GetMat()) emitter->emit(zNPCBTBugSplatMatrix(*m, kDecalLift));
     }
     xBase* sound = zSceneFindObject(xUIDMgrFindUID(xStrHash("VyrnBugSplatSoundRef")));
-    if (sound && sound->baseType == zSoundFX::kTypeIndex) static_cast<zSoundFX*>(sound)->zsa.Play(0, -1, nullptr);
+    if (xBaseIsA(sound, zSoundFX::kTypeIndex)) static_cast<zSoundFX*>(sound)->zsa.Play(0, -1, nullptr);
 }
 
 eTaskState zNPCBTSquishAction::Update(float) {

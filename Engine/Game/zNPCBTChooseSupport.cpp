@@ -22,7 +22,7 @@ zBlackboard* zNPCBTBlackboard(const zNPCBTAction& action) { return action.btClie
 xMovePoint* zNPCBTFindMovePoint(uint64_t uid) {
     if (uid == 0) return nullptr;
     xBase* object = zSceneFindObject(uid);
-    return object && object->baseType == kNPCMovePointBaseType ? static_cast<xMovePoint*>(object) : nullptr;
+    return xBaseIsA(object, kNPCMovePointBaseType) ? static_cast<xMovePoint*>(object) : nullptr;
 }
 
 zPlayer* zNPCBTClosestHumanPlayer(const zNPCBTAction& action) {

@@ -288,7 +288,7 @@ bool zNPCBTSpecialAbilityOnCondition::BalloonAnimal() const {
     const zPlayer* player = GetPlayerByName(nullptr, PLAYER_OSRIC);
     if (!player) return false;
     xBase* generatorBase = static_cast<const zOsricPlayer*>(player)->generator;
-    if (!generatorBase || generatorBase->baseType != zVyrnFloatingObjectGenerator::kBaseType) return false;
+    if (!xBaseIsA(generatorBase, zVyrnFloatingObjectGenerator::kBaseType)) return false;
     auto* generator = static_cast<zVyrnFloatingObjectGenerator*>(generatorBase);
     const xVec3 at = zNPCBTPosition(npcBase);
     const zWallNet* net = zNPCBTWallNet(npcBase);

@@ -108,7 +108,7 @@ void zNPCBT_InstantSpawnNPC_Action::Begin() {
     if (asset && asset->MPVariableName.Get() != 0 && btClient) btClient->blackboard.Read<uint64_t>(asset->MPVariableName.Get(), movePointId);
     if (movePointId != 0) {
         xBase* object = zSceneFindObject(movePointId);
-        if (!object || object->baseType != kSpawnMovePointBaseType) return;
+        if (!xBaseIsA(object, kSpawnMovePointBaseType)) return;
         pMovePoint = static_cast<xMovePoint*>(object);
         if (entity && entity->frame) entity->frame->mat.pos = pMovePoint->pos;
     }

@@ -72,7 +72,7 @@ bool StandsOnWallNet(const zWallNet& net, const xVec3& p, bool xzOnly) {
 
 const zWallNet* NPCLiveWallNet(uint64_t id) {
     xBase* found = id ? zSceneFindObject(id) : nullptr;
-    return found && found->baseType == kNPCWallNetType ? static_cast<const zWallNet*>(found) : nullptr;
+    return xBaseIsA(found, kNPCWallNetType) ? static_cast<const zWallNet*>(found) : nullptr;
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void zNPCBase::GiveNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage) {
     } else {
         info.flags = zNPCKnockbackFlags(damage.knockback);
         info.from = damage.from;
-        info.npcEntity = npcEnt && xBaseIsA(npcEnt, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
+        info.npcEntity = xBaseIsA(npcEnt, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(npcEnt) : nullptr;
         info.damageHP = damage.damage;
         info.hitSource = damage.source;
         info.hitTarget = damage.target;
@@ -169,7 +169,7 @@ void zNPCBase::GiveNPCDamage(xEnt* npcEnt, const zCombatDamageInfo& damage) {
 void zNPCBase::NPCGivesDamage(xEnt* target, xEnt* entity, const zCombatDamageInfo& damage) {
     zNPCGivesDamageInfo info;
     info.toEnt = target;
-    info.npcEntity = entity && xBaseIsA(entity, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(entity) : nullptr;
+    info.npcEntity = xBaseIsA(entity, kNPCEntityTypeIndex) ? static_cast<zNPCEntity*>(entity) : nullptr;
     info.damageHP = damage.damage;
     info.hitSource = damage.source;
     info.hitTarget = damage.target;
@@ -189,7 +189,7 @@ bool zNPCBase::CheckWallNetValidity(bool requireWallNet) const {
     if (!net) return false;
     xVec3 p;
     const xBase* movePoint = npcAsset->SpawnType.Get() == kSpawnAtMovePoint && npcAsset->MovePoint.Get() ? zSceneFindObject(npcAsset->MovePoint.Get()) : nullptr;
-    if (movePoint && movePoint->baseType == kNPCMovePointType) p = static_cast<const xMovePoint*>(movePoint)->pos;
+    if (xBaseIsA(movePoint, kNPCMovePointType)) p = static_cast<const xMovePoint*>(movePoint)->pos;
     else GetPosition(&p);
     return StandsOnWallNet(*net, p, true);
 }

@@ -117,7 +117,7 @@ bool zNPCBTBiplaneTargetIsPlaneCondition::Evaluate() const {
 
 bool zNPCBTBiplaneTargetIsStaticCondition::Evaluate() const {
     const xBase* target = zNPCBiplaneBTCurrentTarget(btClient);
-    return target && target->baseType == kPlatformTypeIndex;
+    return xBaseIsA(target, kPlatformTypeIndex);
 }
 
 void zNPCBTBiplaneTargetChangedCondition::Setup(const Zozu::ConditionBase* record) {

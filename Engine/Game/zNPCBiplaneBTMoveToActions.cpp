@@ -262,7 +262,7 @@ void zNPCBiplaneBTMoveToHouseAttackAction::Begin() {
     const auto* record = plane ? reinterpret_cast<const Zozu::VYRNBiplane*>(plane->npcAsset) : nullptr;
     const xBase* start = record ? zSceneFindObject(record->HouseAttackStart) : nullptr;
     // The run starts at a move point; any other object names no place.
-    if (!start || start->baseType != kBiplaneMovePointType) return;
+    if (!xBaseIsA(start, kBiplaneMovePointType)) return;
     curDest = static_cast<const xMovePoint*>(start)->pos;
     destValid = true;
     HandDestination();

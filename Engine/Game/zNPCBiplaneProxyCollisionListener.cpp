@@ -67,7 +67,7 @@ void zNPCBiplaneProxyCollisionListener::processConstraintsCallback(PhysicsKit::P
             }
             continue;
         }
-        if (other->baseType != kBiplaneContactLevel && other->baseType != kBiplaneContactSimpleObject) continue;
+        if (!xBaseIsA(other, kBiplaneContactLevel) && !xBaseIsA(other, kBiplaneContactSimpleObject)) continue;
         wall = true;
         bouncer = body->owner;
         const float s = n.x * R.x + n.z * R.z;

@@ -38,7 +38,7 @@ void zNPCDogAttackRunCollisionListener::processConstraintsCallback(PhysicsKit::P
         xBase* a = DogRunContactObject(point.collidableA);
         xBase* b = DogRunContactObject(point.collidableB);
         xBase* other = a == self ? b : b == self ? a : nullptr;
-        if (!other || other == npc || other->baseType != kDogRunLevelBaseType) continue;
+        if (!other || other == npc || !xBaseIsA(other, kDogRunLevelBaseType)) continue;
         if (body && body->frame) {
             const xVec3 at = body->frame->mat.pos;
             const xVec3 toContact = zNPCDogFlatDirection(at, {point.position.x, point.position.y, point.position.z}, {1.0f, 0.0f, 0.0f});

@@ -41,7 +41,7 @@ bool zNPCGenericSpawner::Activate(const zNPCStatus* status) {
     spawningEnabled = true;
     assetSpawner = SpawnerRecord();
     xBase* pool = assetSpawner ? zSceneFindObject(assetSpawner->enemyList.Get()) : nullptr;
-    genericPool = pool && pool->baseType == kSpawnerPoolType ? static_cast<zNPCGenericPool*>(pool) : nullptr;
+    genericPool = xBaseIsA(pool, kSpawnerPoolType) ? static_cast<zNPCGenericPool*>(pool) : nullptr;
     myReservedNPC = nullptr;
     return activated;
 }

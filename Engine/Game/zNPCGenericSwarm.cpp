@@ -199,7 +199,7 @@ bool zNPCGenericSwarm::CheckSceneSetupValidity() {
     const uint64_t netId = npcAsset ? npcAsset->WallNet.Get() : 0;
     if (netId) {
         xBase* net = zSceneFindObject(netId);
-        if (!net || net->baseType != kWallNetTypeIndex) return false;
+        if (!xBaseIsA(net, kWallNetTypeIndex)) return false;
         wallNet = static_cast<zWallNet*>(net);
     }
     return characterAsset && characterAsset->ModelInstance.modelPrototypeID.Get() != 0 && modelAsset;
@@ -215,7 +215,7 @@ void zNPCGenericSwarm::SceneSetup() {
     }
     zNPCGenericSwarmNS::defaultDecalGenerator = zDecal::Find(xUIDMgrFindUID(xStrHash("VyrnBugSplatDecalRef")));
     xBase* sound = zSceneFindObject(xUIDMgrFindUID(xStrHash("VyrnBugSplatSoundRef")));
-    zNPCGenericSwarmNS::defaultSplatSound = sound && sound->baseType == zSoundFX::kTypeIndex ? static_cast<zSoundFX*>(sound) : nullptr;
+    zNPCGenericSwarmNS::defaultSplatSound = xBaseIsA(sound, zSoundFX::kTypeIndex) ? static_cast<zSoundFX*>(sound) : nullptr;
 }
 
 bool zNPCGenericSwarm::Activate(const zNPCStatus*) {
@@ -327,7 +327,7 @@ void zNPCGenericSwarm::PlaceNewMember(int slot) {
         const uint64_t toMP = npcAsset ? Shared::LoadBE<uint64_t>(npcAsset->spawnSettings) : 0;
         xBase* object = toMP ? zSceneFindObject(toMP) : nullptr;
         constexpr uint32_t kSwarmMovePointType = Util::RTTID_IndexOfName("MovePoint");
-        const xMovePoint* target = object && object->baseType == kSwarmMovePointType ? static_cast<const xMovePoint*>(object) : nullptr;
+        const xMovePoint* target = xBaseIsA(object, kSwarmMovePointType) ? static_cast<const xMovePoint*>(object) : nullptr;
         xVec3 direction{0.0f, 0.0f, 1.0f};
         float spread = kSwarmTwoPi;
         if (target) {

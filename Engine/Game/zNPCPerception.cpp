@@ -150,7 +150,7 @@ void zNPCPerception::Attached(const zNPCStatus*) {
 void zNPCPerception::AllAttached() {
     const uint64_t id = owner && owner->npcAsset ? owner->npcAsset->WallNet.Get() : 0;
     xBase* object = id ? zSceneFindObject(id) : nullptr;
-    npcWallNet = object && object->baseType == kWallNetType ? static_cast<zWallNet*>(object) : nullptr;
+    npcWallNet = xBaseIsA(object, kWallNetType) ? static_cast<zWallNet*>(object) : nullptr;
 }
 
 void zNPCPerception::Detached(zNPCStatus*) {
@@ -178,7 +178,7 @@ int zNPCPerception::SystemEvent(xBase*, xBase*, unsigned int event, Zozu::EventA
         // Only a live wall net of the scene is taken: an asset record under the id is no net.
         const uint64_t id = params ? static_cast<const Zozu::EventActionEnt*>(params)->id.Get() : 0;
         xBase* object = id ? zSceneFindObject(id) : nullptr;
-        if (!object || object->baseType != kWallNetType) return 1;
+        if (!xBaseIsA(object, kWallNetType)) return 1;
         npcWallNet = static_cast<zWallNet*>(object);
         return 0;
     }

@@ -19,7 +19,7 @@ void AddScaled(xVec3& to, const xVec3& v, float scale) {
 zWallNet* LiveWallNet(uint64_t id) {
     if (id == 0) return nullptr;
     xBase* object = zSceneFindObject(id);
-    if (!object || object->baseType != kWallNetTypeIndex) return nullptr;
+    if (!xBaseIsA(object, kWallNetTypeIndex)) return nullptr;
     return static_cast<zWallNet*>(object);
 }
 } // namespace

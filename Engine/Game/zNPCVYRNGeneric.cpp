@@ -139,7 +139,7 @@ void zNPCVYRNGeneric::UpdateHeadTracking(float dt) {
     } else if (headTrackPoiBase) {
         // A moving object is followed where it is now; the stored point stays as the action left it.
         if (headTrackPoiBase->baseFlags & kBaseIsEntity) xEntGetCenterFromAABB(static_cast<xEnt*>(headTrackPoiBase), point);
-        else if (headTrackPoiBase->baseType == zVyrnFloatingObject::kBaseType)
+        else if (xBaseIsA(headTrackPoiBase, zVyrnFloatingObject::kBaseType))
             point = static_cast<zVyrnFloatingObject*>(headTrackPoiBase)->rpModel.GetPhysicsPosition();
     }
     if (headTrackValidPoi) headTracker.LookAtLocation(&point, headTrackBlendToLookAt);

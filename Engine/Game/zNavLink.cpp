@@ -26,7 +26,7 @@ float NearerMarkerDistSq(const zNavLink& link, const xBase* user) {
 
 zNavMarker* MarkerOf(uint64_t id) {
     xBase* object = zSceneFindObject(id);
-    return object && object->baseType == kNavMarkerTypeIndex ? static_cast<zNavMarker*>(object) : nullptr;
+    return xBaseIsA(object, kNavMarkerTypeIndex) ? static_cast<zNavMarker*>(object) : nullptr;
 }
 
 } // namespace

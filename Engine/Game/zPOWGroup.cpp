@@ -154,7 +154,7 @@ void zPOWGroup::Setup() {
     FindObjectAsset();
     const uint64_t destId = asset->DestructibleObj.Get();
     xBase* dest = destId ? zSceneFindObject(destId) : nullptr;
-    destObj = dest && dest->baseType == kSimpleObjTypeIndex ? static_cast<zEntSimpleObj*>(dest) : nullptr;
+    destObj = xBaseIsA(dest, kSimpleObjTypeIndex) ? static_cast<zEntSimpleObj*>(dest) : nullptr;
     if (IsEnabled()) Activate();
 }
 
@@ -186,6 +186,7 @@ void zPOWGroup::Activate() {
         auto* entity = new (entityMemory) zPhysicsObjectEntity();
         object->id = asset->POWObj.Get();
         object->baseType = kPOWPropBaseType;
+        object->typeID = kPOWPropBaseType;
         object->handle = handle;
         object->owner = this;
         object->flags = static_cast<uint8_t>((object->flags & kPhysObjLocked) | kPhysObjUpdate | kPhysObjVisible);

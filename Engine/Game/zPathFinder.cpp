@@ -49,7 +49,7 @@ zSearchMapNode* PathNodeOf(zSearchMap* map, int id) {
 }
 
 zNavLink* PathNavLinkOf(const zSearchMapLink* link) {
-    if (!link || !link->linkData || link->linkData->baseType != kNavLinkTypeIndex) return nullptr;
+    if (!link || !xBaseIsA(link->linkData, kNavLinkTypeIndex)) return nullptr;
     return static_cast<zNavLink*>(link->linkData);
 }
 
@@ -156,7 +156,7 @@ void zPathFinder::FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xV
     if (PathCrossesBoundary(wallNet, from, to)) {
         zSearchMapNode* startNode = nullptr;
         zSearchMapNode* goalNode = nullptr;
-        if (map && map->source && map->source->baseType == kWallNetGroupTypeIndex) {
+        if (map && xBaseIsA(map->source, kWallNetGroupTypeIndex)) {
             const auto* group = static_cast<const zWallNetGroup*>(map->source);
             startNode = PathNodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(from)));
             goalNode = PathNodeOf(map, group->GetIndexOfWallNet(group->FindWallNetWithPos(to)));
@@ -213,7 +213,7 @@ void zPathFinder::SearchDone() {
     zSearchPath* path = searchLevel == ePathLevel_WallNetGroup ? &wallNetGroupPath : &wallNetPath;
     if (found && searchLevel != ePathLevel_None) {
         strategy->GetPath(*path);
-        const bool groupMap = path->map && path->map->source && path->map->source->baseType == kWallNetGroupTypeIndex;
+        const bool groupMap = path->map && xBaseIsA(path->map->source, kWallNetGroupTypeIndex);
         zPathFinderSearchPathEvaluator& evaluator = searchLevel == ePathLevel_WallNet ? wallNetEvaluator : wallNetGroupEvaluator;
         evaluator.ReleaseLinks();
         evaluator.Clear();
@@ -235,7 +235,7 @@ void zPathFinder::ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, 
     const auto add = [&](const xVec3& destination, zNavLink* link, eNavLinkActionCode action) {
         if (count < zPathFinderSearchPathEvaluator::kMaxSteps) raw[count++] = {destination, link, action};
     };
-    const zWallNet* net = path.map && path.map->source && path.map->source->baseType == kWallNetTypeIndex ? static_cast<const zWallNet*>(path.map->source) : nullptr;
+    const zWallNet* net = path.map && xBaseIsA(path.map->source, kWallNetTypeIndex) ? static_cast<const zWallNet*>(path.map->source) : nullptr;
     xVec3 p = from;
     for (int i = 0; net && i <= path.tail && i < zSearchPath::kMaxSteps; ++i) {
         const zSearchPath::Step& step = path.path[i];
@@ -286,7 +286,7 @@ void zPathFinder::ProcessWallNetGroupPath(zPathFinderSearchPathEvaluator& evalua
     evaluator.ReleaseLinks();
     evaluator.Clear();
     const zWallNetGroup* group =
-        path.map && path.map->source && path.map->source->baseType == kWallNetGroupTypeIndex ? static_cast<const zWallNetGroup*>(path.map->source) : nullptr;
+        path.map && xBaseIsA(path.map->source, kWallNetGroupTypeIndex) ? static_cast<const zWallNetGroup*>(path.map->source) : nullptr;
     bool skipPending = false;
     for (int i = 0; group && i <= path.tail && i < zSearchPath::kMaxSteps; ++i) {
         const zSearchPath::Step& step = path.path[i];

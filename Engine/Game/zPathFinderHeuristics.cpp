@@ -7,7 +7,7 @@
 #include <cmath>
 
 float zPathFinderNavMeshHeuristicCalculator::CalculateHeuristic(zSearchMap* map, zSearchMapNode* node, zSearchMapNode*) {
-    if (!map || !node || !map->source || map->source->baseType != kWallNetTypeIndex) return 0.0f;
+    if (!map || !node || !xBaseIsA(map->source, kWallNetTypeIndex)) return 0.0f;
     const auto* net = static_cast<const zWallNet*>(map->source);
     if (node->id < 0 || node->id >= net->NumTriangles()) return 0.0f;
     xVec3 centre;
@@ -16,7 +16,7 @@ float zPathFinderNavMeshHeuristicCalculator::CalculateHeuristic(zSearchMap* map,
 }
 
 float zPathFinderNavMeshGroupHeuristicCalculator::CalculateHeuristic(zSearchMap* map, zSearchMapNode* node, zSearchMapNode* goalNode) {
-    if (!map || !node || !goalNode || !map->source || map->source->baseType != kWallNetGroupTypeIndex) return 0.0f;
+    if (!map || !node || !goalNode || !xBaseIsA(map->source, kWallNetGroupTypeIndex)) return 0.0f;
     const auto* group = static_cast<const zWallNetGroup*>(map->source);
     const zWallNet* goalNet = group->GetWallNet(goalNode->id);
     const zWallNet* net = group->GetWallNet(node->id);

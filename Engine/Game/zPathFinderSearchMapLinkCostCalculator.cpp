@@ -25,7 +25,7 @@ float zPathFinderSearchMapLinkCostCalculator::CalculateWallNetCost(const zWallNe
     const xVec3 fromPoint = from.valid != 0.0f ? from.point : startPos;
     float cost = 0.0f;
     xVec3 entry = fromPoint;
-    if (link->linkData && link->linkData->baseType == kNavLinkTypeIndex) {
+    if (xBaseIsA(link->linkData, kNavLinkTypeIndex)) {
         const auto* navLink = static_cast<const zNavLink*>(link->linkData);
         const xVec3 a = navLink->start ? navLink->start->pos : xVec3{};
         const xVec3 b = navLink->end ? navLink->end->pos : xVec3{};
@@ -64,9 +64,9 @@ float zPathFinderSearchMapLinkCostCalculator::CalculateWallNetGroupCost(const zW
 float zPathFinderSearchMapLinkCostCalculator::CalculateMapCost(zSearchMap* map, zSearchMapNode* from, zSearchMapLink* link, void* fromUserData,
                                                                 void* toUserData) const {
     if (!map->source) return kImpassable;
-    if (map->source->baseType == kWallNetTypeIndex)
+    if (xBaseIsA(map->source, kWallNetTypeIndex))
         return CalculateWallNetCost(static_cast<const zWallNet*>(map->source), link, from->id, link->target->id, fromUserData, toUserData);
-    if (map->source->baseType == kWallNetGroupTypeIndex) {
+    if (xBaseIsA(map->source, kWallNetGroupTypeIndex)) {
         const auto* group = static_cast<const zWallNetGroup*>(map->source);
         return CalculateWallNetGroupCost(group->GetWallNet(from->id), group->GetWallNet(link->target->id));
     }

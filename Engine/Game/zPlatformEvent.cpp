@@ -102,7 +102,7 @@ void MoveToMarker(zPlatform* plat, const Zozu::EventAny* params) {
     if (!IsFM(plat) || !plat->ogModel || !params) return;
     const auto* mp = static_cast<const PlatMarkerParams*>(params);
     xBase* marker = PlatObjectOf(mp->marker.Get());
-    if (!marker || marker->baseType != kPlatDirectionType) return;
+    if (!xBaseIsA(marker, kPlatDirectionType)) return;
     xVec3 at{};
     static_cast<zDirection*>(marker)->GetLocation(&at);
     const xVec3 d = xVec3Difference(at, xModelMat(plat->ogModel)->pos);

@@ -90,7 +90,7 @@ World::Entity* Zozu::PlayerAICommand::Create(World::EntityHandleBase* handle, Pl
 }
 
 zPlayerAICommand* zPlayerAICommandOf(xBase* object) {
-    return object && object->baseType == kAICommandTypeIndex ? static_cast<zPlayerAICommand*>(object) : nullptr;
+    return xBaseIsA(object, kAICommandTypeIndex) ? static_cast<zPlayerAICommand*>(object) : nullptr;
 }
 
 void zPlayerAICommand_Setup(xBase* object) {

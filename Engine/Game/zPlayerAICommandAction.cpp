@@ -56,7 +56,7 @@ void CommandActionQuibSpringboard::Execute() { ActionWriteCode(thePlayer, 5); }
 
 void CommandActionBoskDig::Setup(const unsigned char* data) {
     xBase* found = zSceneFindObject(ActionDataId(data));
-    sniff = found && found->baseType == Util::RTTID_IndexOfName("Snifflist") ? static_cast<zSniff*>(found) : nullptr;
+    sniff = xBaseIsA(found, Util::RTTID_IndexOfName("Snifflist")) ? static_cast<zSniff*>(found) : nullptr;
 }
 
 void CommandActionBoskDig::Execute() {

@@ -34,7 +34,7 @@ World::Entity* Zozu::PlayerAICommandGroup::Create(World::EntityHandleBase* handl
 }
 
 void zPlayerAICommandGroup_Setup(xBase* object) {
-    if (object && object->baseType == kAICommandGroupTypeIndex) static_cast<zPlayerAICommandGroup*>(object)->Setup();
+    if (xBaseIsA(object, kAICommandGroupTypeIndex)) static_cast<zPlayerAICommandGroup*>(object)->Setup();
 }
 
 void zPlayerAICommandGroup::Setup() {

@@ -40,7 +40,7 @@ constexpr uint8_t kDriverStillCarries = 0x10;
 
 const zPlayerRideServices& Ride() { return gPlayerRideServices; }
 
-bool IsType(const xEnt* e, uint32_t type) { return e->baseType == type; }
+bool IsType(const xEnt* e, uint32_t type) { return xBaseIsA(e, type); }
 
 bool PlatformShakes(const xEnt* e) {
     return IsType(e, kRidePlatformType) && Ride().platformShakes && Ride().platformShakes(e) && Ride().platformShake;

@@ -59,7 +59,7 @@ eHitSource KillSource(int32_t kind, const xBase* from) {
     case Zozu::eKillType_Standing: return eHitSourceEVENT_KILL;
     case Zozu::eKillType_Drowning: return eHitSourceDEATHPLANE_DROWN;
     case Zozu::eKillType_Falling: return eHitSourceDEATHPLANE_FALL;
-    default: return from && from->baseType == kPlayerTriggerBaseType ? eHitSourceDEATHPLANE : eHitSourceEVENT;
+    default: return xBaseIsA(from, kPlayerTriggerBaseType) ? eHitSourceDEATHPLANE : eHitSourceEVENT;
     }
 }
 

@@ -79,7 +79,7 @@ xBase* FindReferenced(const char* name) {
 
 xGroup* FindGroup(const char* name) {
     xBase* object = FindReferenced(name);
-    return object && object->baseType == kGroupTypeIndex ? static_cast<xGroup*>(object) : nullptr;
+    return xBaseIsA(object, kGroupTypeIndex) ? static_cast<xGroup*>(object) : nullptr;
 }
 
 FX::zFXSpawn* FindEffect(const char* name) { return zFXScriptSpawnPtMgr::FindTemplate(xUIDMgrFindUID(xStrHash(name))); }
@@ -151,7 +151,7 @@ void zPlayerInventory::Init() {
     }
     if (!QuestCard) {
         xBase* object = FindReferenced("VyrnQuestCardDefinitionRef");
-        if (object && object->baseType == kQuestCardTypeIndex) QuestCard = static_cast<zVyrnQuestCard*>(object);
+        if (xBaseIsA(object, kQuestCardTypeIndex)) QuestCard = static_cast<zVyrnQuestCard*>(object);
     }
 }
 

@@ -179,7 +179,7 @@ void zPlayerSwitcher::Announce(zPlayer* b) {
     if (index < 0) return;
     zPlayerHudSetPlayer(index, b->eName);
     // A switch while the last one still sounds starts nothing new.
-    auto* sound = characterSwitchSnd && characterSwitchSnd->baseType == zSoundFX::kTypeIndex ? static_cast<zSoundFX*>(characterSwitchSnd) : nullptr;
+    auto* sound = xBaseIsA(characterSwitchSnd, zSoundFX::kTypeIndex) ? static_cast<zSoundFX*>(characterSwitchSnd) : nullptr;
     if (sound && !sound->zsa.IsPlaying()) {
         zEntEvent(nullptr, 0, characterSwitchSnd, kEventPlaySound, nullptr, FE_NO);
         sndPos = b->Position();

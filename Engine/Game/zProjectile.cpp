@@ -254,13 +254,13 @@ void zProjectile::ProcessCollision(const ProjectileCollisionDetails& details) {
     }
     xBase* hit = details.hitObject;
     if (!hit) return;
-    if (hit->baseType == kSimpleObjTypeIndex || hit->baseType == kPlatformTypeIndex) {
+    if (xBaseIsA(hit, kSimpleObjTypeIndex) || xBaseIsA(hit, kPlatformTypeIndex)) {
         World::xOGModel* model = static_cast<xEnt*>(hit)->GetAttachModel();
         if (model) {
             decalGenerator->emit(m, model);
             decalCast = true;
         }
-    } else if (hit->baseType == kBSPTypeIndex) {
+    } else if (xBaseIsA(hit, kBSPTypeIndex)) {
         decalGenerator->emit(m);
         decalCast = true;
     }

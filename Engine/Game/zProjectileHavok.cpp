@@ -54,6 +54,7 @@ bool zProjectileHavok::Setup(zProjectile* owner, unsigned long long setupId, con
     ownerProjectile = owner;
     id = setupId;
     baseType = kProjectileHavokTypeIndex;
+    typeID = kProjectileHavokTypeIndex;
     baseFlags = 5;
     havokMode = NORMAL_HAVOK;
     if (!owner || !owner->projectileAsset) {

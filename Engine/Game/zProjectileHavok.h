@@ -58,5 +58,5 @@ public:
 
 /// The projectile whose physics part `object` is (a body's user data); null for any other object.
 inline zProjectile* zProjectileHavokOwnerOf(xBase* object) {
-    return object && object->baseType == kProjectileHavokTypeIndex ? static_cast<zProjectileHavok*>(object)->GetOwnerProjectile() : nullptr;
+    return xBaseIsA(object, kProjectileHavokTypeIndex) ? static_cast<zProjectileHavok*>(object)->GetOwnerProjectile() : nullptr;
 }

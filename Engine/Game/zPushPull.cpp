@@ -96,7 +96,7 @@ World::Entity* Zozu::zPushPullAsset::Create(World::EntityHandleBase* handle, zPu
 
 zPushPull* zPushPullOfObject(const xEnt* object) {
     auto* device = object ? static_cast<xBase*>(object->user_data) : nullptr;
-    return device && device->baseType == kPushPullType ? static_cast<zPushPull*>(device) : nullptr;
+    return xBaseIsA(device, kPushPullType) ? static_cast<zPushPull*>(device) : nullptr;
 }
 
 void zPushPull::Init(const Zozu::zPushPullAsset* record) {

@@ -52,7 +52,7 @@ xVec3 ChaseFlat(const xVec3& v, const xVec3& fallback) {
     return f.length2() < kChaseTinySq ? fallback : xVec3Scaled(f, 1.0f / std::sqrt(f.length2()));
 }
 
-bool IsWorldMesh(const void* object) { return object && static_cast<const xBase*>(object)->baseType == kBSPTypeIndex; }
+bool IsWorldMesh(const void* object) { return object && xBaseIsA(static_cast<const xBase*>(object), kBSPTypeIndex); }
 
 } // namespace
 

@@ -44,7 +44,7 @@ void zReferenceEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAn
     }
     if (event == kEventCopyReference) {
         xBase* other = TargetOf(reference, params);
-        if (other && other->baseType != kReferenceTypeIndex) {
+        if (other && !xBaseIsA(other, kReferenceTypeIndex)) {
             OSReport("reference 0x%016llX: 0x%016llX is no reference to copy\n", static_cast<unsigned long long>(reference->id),
                      static_cast<unsigned long long>(other->id));
             other = nullptr;

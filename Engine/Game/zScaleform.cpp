@@ -109,6 +109,7 @@ void zScaleform_Init(zScaleform* object, const Zozu::zScaleformAsset* record) {
     if (!object) return;
     zUI_Init(object, record ? &record->ui : &kNoMovieRecord.ui);
     object->baseType = kScaleformTypeIndex;
+    object->typeID = kScaleformTypeIndex;
 }
 
 const Zozu::zScaleformAsset& zScaleform::Record() const {

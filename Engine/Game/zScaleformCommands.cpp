@@ -140,12 +140,12 @@ void zScaleformTellDispatcher(zScaleform* movie, unsigned int event, void* param
 
 zScaleform* zScaleformFromId(uint64_t id) {
     xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    return xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
 }
 
 zScaleform* zScaleformFind(const char* referenceName) {
     xBase* object = zSceneFindEntity(referenceName);
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    return xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
 }
 
 void zScaleformSendCount(zScaleform* movie, const char* referenceName, unsigned int event) {

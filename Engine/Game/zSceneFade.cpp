@@ -12,7 +12,7 @@ constexpr float kFadeSeconds = 1.0f;
 // The fade movie, when the scene names one and it is a UI movie object.
 zScaleform* FindFadeMovie() {
     xBase* object = zSceneFindEntity("ScreenFade_reference");
-    return object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    return xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
 }
 
 void Animate(zScaleform* movie, const char* function) { Scaleform::SFWrap_InvokeASFunc(movie, function, 0, nullptr); }

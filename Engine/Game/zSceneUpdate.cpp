@@ -144,7 +144,7 @@ void ClearSerializerOnce(zScene* scene) {
     if (!globals.clearXSerializer) return;
     if (scene->sceneID != kSceneIdMenu && !scene->pendingPortal.IsPending()) {
         xBase* counter = zSceneFindObject(kStoryCounterId);
-        if (counter && counter->baseType == kCounterTypeIndex) static_cast<xCounter*>(counter)->count = 0;
+        if (xBaseIsA(counter, kCounterTypeIndex)) static_cast<xCounter*>(counter)->count = 0;
     }
     globals.clearXSerializer = false;
 }

@@ -179,6 +179,7 @@ bool zShrapnel_SceneInit(zScene*) {
     for (int i = kFragPoolSize - 1; i >= 0; --i) {
         zFrag* frag = new (&sFragPool[i]) zFrag();
         frag->baseType = kFragBaseType;
+        frag->typeID = kFragBaseType;
         PushFront(sFirstFreeFrag, frag);
     }
     return true;

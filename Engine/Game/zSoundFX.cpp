@@ -83,7 +83,7 @@ void zSoundFX::HandleEvent(unsigned int event) {
 }
 
 void zSoundFX_Setup(xBase* object) {
-    if (object->baseType == zSoundFX::kTypeIndex) static_cast<zSoundFX*>(object)->Setup();
+    if (xBaseIsA(object, zSoundFX::kTypeIndex)) static_cast<zSoundFX*>(object)->Setup();
 }
 
 void zSoundFX_SceneExit() {

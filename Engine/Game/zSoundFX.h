@@ -14,6 +14,7 @@ class zSoundFX : public World::xOGEntity {
 public:
     static constexpr uint32_t kTypeIndex = 52;
 
+    zSoundFX() { typeID = kTypeIndex; }
     void Init(const Zozu::zSoundFXAsset* record, const World::EntityHandleBase* handle);
     /// The followed entity again from the record's id (none when 0 or not loaded).
     void Reset();

@@ -28,7 +28,7 @@ World::Entity* Zozu::zSoundWiimoteSpeakerAsset::Create(World::EntityHandleBase* 
 zSoundWiimoteSpeaker* zSoundWiimoteSpeaker::FindByName(const char* name) {
     const uint64_t id = xUIDMgrFindUID(xStrHash(name));
     xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == kTypeIndex ? static_cast<zSoundWiimoteSpeaker*>(object) : nullptr;
+    return xBaseIsA(object, kTypeIndex) ? static_cast<zSoundWiimoteSpeaker*>(object) : nullptr;
 }
 
 void zSoundWiimoteSpeaker::BindSamples() {
@@ -63,5 +63,5 @@ void zSoundWiimoteSpeaker::HandleEvent(unsigned int toEvent) {
 }
 
 void zSoundWiimoteSpeaker_Setup(xBase* object) {
-    if (object->baseType == zSoundWiimoteSpeaker::kTypeIndex) static_cast<zSoundWiimoteSpeaker*>(object)->BindSamples();
+    if (xBaseIsA(object, zSoundWiimoteSpeaker::kTypeIndex)) static_cast<zSoundWiimoteSpeaker*>(object)->BindSamples();
 }

@@ -70,7 +70,7 @@ void zWaterTriggers::Build(const World::ArrayMember& ids) {
     const auto* id = reinterpret_cast<const Zozu::uid*>(ids.data.Get());
     for (uint32_t i = 0; i < count; ++i) {
         xBase* object = zSceneFindObject(id[i].Get());
-        slots[i] = object && object->baseType == kTypePlayerTrigger ? static_cast<xEnt*>(object) : nullptr;
+        slots[i] = xBaseIsA(object, kTypePlayerTrigger) ? static_cast<xEnt*>(object) : nullptr;
     }
 }
 

@@ -184,7 +184,7 @@ void zSwingVine::FindRecordObjects() {
     settings.neighborA = settings.neighborB = nullptr;
     auto vine = [](uint64_t other) -> zSwingVine* {
         xBase* found = other ? zSceneFindObject(other) : nullptr;
-        return found && found->baseType == kVineTypeSwingVine ? static_cast<zSwingVine*>(found) : nullptr;
+        return xBaseIsA(found, kVineTypeSwingVine) ? static_cast<zSwingVine*>(found) : nullptr;
     };
     settings.neighborA = vine(asset->neighborA.Get());
     settings.neighborB = vine(asset->neighborB.Get());
@@ -201,7 +201,7 @@ void zSwingVine::FindRecordObjects() {
     if (!positions) return;
     for (uint32_t i = 0; i < count; ++i) {
         xBase* marker = zSceneFindObject(ids[i].Get());
-        if (marker && marker->baseType == kVineTypeDirection) static_cast<zDirection*>(marker)->GetLocation(&positions[i]);
+        if (xBaseIsA(marker, kVineTypeDirection)) static_cast<zDirection*>(marker)->GetLocation(&positions[i]);
     }
     settings.landingPositions = positions;
     settings.landingCount = count;

@@ -292,6 +292,6 @@ Graphics::D3DRECT zUIImageMovieRect(float x, float y, float w, float h, int widt
     return {left, top, right - left, bottom - top};
 }
 
-zUIImage* zUIImageFrom(xBase* object) { return object && object->baseType == kUIImageTypeIndex ? static_cast<zUIImage*>(object) : nullptr; }
+zUIImage* zUIImageFrom(xBase* object) { return xBaseIsA(object, kUIImageTypeIndex) ? static_cast<zUIImage*>(object) : nullptr; }
 
 zUIImage* zUIImageFind(const char* referenceName) { return zUIImageFrom(zSceneFindEntity(referenceName)); }

@@ -50,6 +50,7 @@ public:
     using CustomUVCallback = void (*)(void* user, Zozu::UIVertex& upperLeft, Zozu::UIVertex& lowerLeft, Zozu::UIVertex& lowerRight,
                                       Zozu::UIVertex& upperRight);
 
+    zUIImage() { typeID = kUIImageTypeIndex; }
     /// An image that goes without its exit still gives its render data back.
     ~zUIImage() override { ReleaseRenderData(); }
     uint64_t GetSortKey() const override;

@@ -36,7 +36,7 @@ bool HasPrototypeModel(const xBase* object) {
     return access && access->prototypeModel && access->prototypeModel(object);
 }
 
-bool Culled(const xBase* object) { return object->baseType == kCullTriggerType || HasPrototypeModel(object); }
+bool Culled(const xBase* object) { return xBaseIsA(object, kCullTriggerType) || HasPrototypeModel(object); }
 
 // How many of the group's links bind its members into a culling group.
 int GroupingLinks(const xGroup* group) {
@@ -56,8 +56,8 @@ int GroupingLinks(const xGroup* group) {
 void ChooseTest(xUpdateCullMgr* m, xBase* object) {
     const xUpdateCullEntityAccess* access = xUpdateCull_EntityAccess();
     float value = 0.0f;
-    if (object->baseType != kCullFixedDistanceType && access) {
-        if (object->baseType == kCullTriggerType && !HasModel(object) && access->triggerUpdateDistance &&
+    if (!xBaseIsA(object, kCullFixedDistanceType) && access) {
+        if (xBaseIsA(object, kCullTriggerType) && !HasModel(object) && access->triggerUpdateDistance &&
             access->triggerUpdateDistance(object, &value)) {
             if (value > 0.0f) xUpdateCull_SetCB(m, object, xUpdateCull_DistanceSquaredNoModelCB, xUpdateCull_DistanceData(value * value));
             else xUpdateCull_SetCB(m, object, xUpdateCull_AlwaysTrueCB, nullptr);

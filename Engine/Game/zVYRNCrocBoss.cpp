@@ -204,7 +204,7 @@ void zNPCBTCrocBossKnockOutOnContactBspAction::OtherContact(xBase* other, const 
     const float time = play->Single[0].Time;
     const xVec3& a = entity->frame->mat.at;
     if (time < kCrocLungeStart || time > kCrocLungeEnd || !(a.x * n.x + a.z * n.z < kCrocHeadOnCos)) return;
-    if (other->baseType == kCrocSimpleObjectBaseType && static_cast<zEntSimpleObj*>(other)->destructible) {
+    if (xBaseIsA(other, kCrocSimpleObjectBaseType) && static_cast<zEntSimpleObj*>(other)->destructible) {
         Zozu::EventActionOneByte destroy{};
         zEntEvent(npcBase->npcEntity, 0, other, kCrocEventDestroy, &destroy, FE_NO);
     }
@@ -215,7 +215,7 @@ void BspCollisionListener::contactPointAddedCallback(PhysicsKit::PhysicsCharacte
     if (!parentAction) return;
     xBase* first = CrocOwnerOf(point.collidableA);
     xBase* second = CrocOwnerOf(point.collidableB);
-    if (!first || !xBaseIsA(first, kCrocNPCEntityBaseType) || !second) return;
+    if (!xBaseIsA(first, kCrocNPCEntityBaseType) || !second) return;
     const xVec3 n{point.normal.x, point.normal.y, point.normal.z};
     if (xBaseIsA(second, kCrocPlayerBaseType)) parentAction->PlayerContact(static_cast<zPlayer*>(second));
     else if (std::fabs(n.y) < kCrocWallYThresh) parentAction->OtherContact(second, n);

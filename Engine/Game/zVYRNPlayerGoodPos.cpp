@@ -39,7 +39,7 @@ void zVYRNPlayer::GoodPosUpdate(float dt) {
     if (!goodPosLock) lastGoodPosTimeCheck -= dt;
     if (lastGoodPosTimeCheck > 0.0f || goodPosSubtraction || !frame) return;
     if (floor_object.type != FLOOR_XENT || !floor_object.pointer) return;
-    if (static_cast<const xBase*>(floor_object.pointer)->baseType != kSafeGroundBaseType && !goodPosAddition) return;
+    if (!xBaseIsA(static_cast<const xBase*>(floor_object.pointer), kSafeGroundBaseType) && !goodPosAddition) return;
     const xVec3 at = frame->mat.pos;
     if (lastGoodPosStored < 0) {
         GoodPosFill(at);

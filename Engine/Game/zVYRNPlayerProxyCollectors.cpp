@@ -28,7 +28,7 @@ const xBase* DebrisOwner(const CdPoint& point) {
 }
 
 bool IsDebris(const xBase* owner) {
-    return owner && (owner->baseType == kShrapnelBaseType || owner->baseType == kFloatingObjectBaseType);
+    return owner && (xBaseIsA(owner, kShrapnelBaseType) || xBaseIsA(owner, kFloatingObjectBaseType));
 }
 
 bool IsTrigger(const PhysicsKit::PhysicsCollidable* collidable) {
@@ -45,15 +45,15 @@ void TriggerIdentifyingPointCollectorNoShrapnel::addCdPoint(const CdPoint& point
     if (owner) {
         auto* body = static_cast<PhysicsKit::PhysicsBody*>(point.collidableB->owner());
         const DebrisContact contact{body, point.position, point.normal, point.distance};
-        if (owner->baseType == kShrapnelBaseType) {
+        if (xBaseIsA(owner, kShrapnelBaseType)) {
             m_shrapnelObjectsWeHit.push(contact);
             return;
         }
-        if (owner->baseType == kFloatingObjectBaseType) {
+        if (xBaseIsA(owner, kFloatingObjectBaseType)) {
             m_floatingObjectsWeHit.push(contact);
             return;
         }
-        if (owner->baseType == kMultiplayerPassBaseType && zSceneIsMultiplayerLevel()) return;
+        if (xBaseIsA(owner, kMultiplayerPassBaseType) && zSceneIsMultiplayerLevel()) return;
     }
     TriggerIdentifyingPointCollector::addCdPoint(point);
 }

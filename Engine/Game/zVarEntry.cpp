@@ -34,7 +34,7 @@ const xBase* AsBase(void* object) { return static_cast<const xBase*>(object); }
 /// kind reads 0 instead of misreading it.
 const xBase* OfType(void* object, uint32_t type) {
     const xBase* b = AsBase(object);
-    return b && b->baseType == type ? b : nullptr;
+    return xBaseIsA(b, type) ? b : nullptr;
 }
 
 constexpr uint8_t kTimerRunning = 1;
@@ -61,7 +61,7 @@ bool LanguageIs(uint16_t primary) {
 
 zPlayer* AsPlayer(void* object) {
     auto* b = static_cast<xBase*>(object);
-    return b && xBaseIsA(b, kPlayerTypeIndex) ? static_cast<zPlayer*>(b) : nullptr;
+    return xBaseIsA(b, kPlayerTypeIndex) ? static_cast<zPlayer*>(b) : nullptr;
 }
 
 /// The player's current action id; what is no player, or a player in no action, counts as in none.

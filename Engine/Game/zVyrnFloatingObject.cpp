@@ -108,6 +108,7 @@ bool IsSnakeHead(const PhysicsKit::PhysicsBody* body) {
 
 zVyrnFloatingObject::zVyrnFloatingObject() {
     baseType = kBaseType;
+    typeID = kBaseType;
     collisionListener.object = this;
 }
 

@@ -82,6 +82,7 @@ void zVyrnFloatingObject_BalloonAdaptee::Notify_BalloonPopped() {
 }
 
 zVyrnFloatingObjectGenerator::zVyrnFloatingObjectGenerator() {
+    typeID = kBaseType;
     type = kInteractionType;
     for (int i = 0; i < kPoolSize; ++i) {
         pool[i].index = static_cast<uint8_t>(i);
@@ -263,6 +264,6 @@ bool zVyrnFloatingObjectGenerator::ActivateNextAvailable(const xVec3* position, 
 }
 
 void zVyrnFloatingObjectGeneratorActivateNextAvailable(xBase* generator, const xVec3& position, const xVec3& direction) {
-    if (!generator || generator->baseType != zVyrnFloatingObjectGenerator::kBaseType) return;
+    if (!xBaseIsA(generator, zVyrnFloatingObjectGenerator::kBaseType)) return;
     static_cast<zVyrnFloatingObjectGenerator*>(generator)->ActivateNextAvailable(&position, &direction);
 }

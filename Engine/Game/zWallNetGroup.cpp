@@ -35,7 +35,7 @@ void zWallNetGroup::Setup() {
     for (int32_t i = 0; i < count; ++i) {
         // Only a wall net's object is taken: another kind's object under the id is no net.
         xBase* object = zSceneFindObject(id[i].Get());
-        wallNets[i] = object && object->baseType == kWallNetType ? static_cast<zWallNet*>(object) : nullptr;
+        wallNets[i] = xBaseIsA(object, kWallNetType) ? static_cast<zWallNet*>(object) : nullptr;
     }
 }
 

@@ -36,7 +36,7 @@ int StepOf(const Zozu::EventAny* params) {
 int16_t CountToSet(const Zozu::EventActionSetCount* p) {
     if (const uint64_t id = p->id.Get()) {
         const xBase* source = zSceneFindObject(id);
-        if (source && source->baseType == kCounterTypeIndex) return static_cast<const xCounter*>(source)->count;
+        if (xBaseIsA(source, kCounterTypeIndex)) return static_cast<const xCounter*>(source)->count;
     }
     return p->value.Get();
 }

@@ -276,7 +276,7 @@ const xVec3* xEnt::GetSoundPosition() const { return ogModel ? &xModelMat(ogMode
 xMat4x3* xEnt::GetMat() { return ogModel ? xModelMat(ogModel) : nullptr; }
 
 int xEnt::GetSceneInitCollisionFilter() {
-    if (chkby == 0) return baseType == kPlatformTypeIndex ? eKeyFrameObjLayer : eNoCollisionLayer;
+    if (chkby == 0) return xBaseIsA(this, kPlatformTypeIndex) ? eKeyFrameObjLayer : eNoCollisionLayer;
     if (asset->physicsData.mass.Get() != 0.0f) return eDynamicSimpleObjLayer;
     return ogModel && ogModel->collisionFilter == 2 ? eFixedNoCamLayer : eFixedLayer;
 }

@@ -275,7 +275,7 @@ void xEntMPMove(xEntMotion* motion, xScene*, float dt, xEntFrame* frame) {
         if (motion->ent_motion_flags & kMotionFaceTarget) {
             xVec3 faced{0, 0, 0};
             xEnt* t = motion->target;
-            if (t && t->frame && (t->baseType == kTypePlatform || t->baseType == kTypeSimpleObject)) faced = t->frame->mat.pos;
+            if (t && t->frame && (xBaseIsA(t, kTypePlatform) || xBaseIsA(t, kTypeSimpleObject))) faced = t->frame->mat.pos;
             xVec3 v;
             v.Sub(faced, frame->mat.pos);
             xMat3x3 look;

@@ -104,7 +104,7 @@ void xEntBeginUpdate(xEnt* ent, xScene*, float dt) {
     xEntFrame* frame = ent->frame;
     if (!frame) return;
     const bool moved = frame->oldmat.pos.x != frame->mat.pos.x || frame->oldmat.pos.y != frame->mat.pos.y || frame->oldmat.pos.z != frame->mat.pos.z;
-    if (moved && ent->isDriving && ent->baseType != kPlatformTypeIndex) {
+    if (moved && ent->isDriving && !xBaseIsA(ent, kPlatformTypeIndex)) {
         const PhysicsKit::PhysicsBody* body = FirstBody(ent);
         if (body && body->mass() != 0.0f && UpdateMotionType(ent, body) != PhysicsKit::MotionType::Keyframed) ent->DriveMovedNoPass();
         else ent->DriveMoved();

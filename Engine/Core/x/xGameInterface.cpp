@@ -33,7 +33,7 @@ zScaleform* xGameInterface::FindMessageBox() {
     // The reference names a UI movie object of the scene; an object of another kind is none.
     const uint64_t id = xUIDMgrFindUID(xGameInterfaceNS::MSG_BOX_HASH);
     xBase* object = id ? zSceneFindObject(id) : nullptr;
-    messageBox = object && object->baseType == kScaleformTypeIndex ? static_cast<zScaleform*>(object) : nullptr;
+    messageBox = xBaseIsA(object, kScaleformTypeIndex) ? static_cast<zScaleform*>(object) : nullptr;
     return messageBox;
 }
 

@@ -43,7 +43,7 @@ bool CreateEntityPhysicsObject(xEnt* ent) {
     int layer = ent->chkby == 0 ? eNoCollisionLayer : mass == 0.0f ? eFixedLayer : eDynamicSimpleObjLayer;
     PhysicsKit::MotionQuality quality = mass == 0.0f ? PhysicsKit::MotionQuality::Fixed : PhysicsKit::MotionQuality::Moving;
     PhysicsKit::MotionType motion = mass == 0.0f ? PhysicsKit::MotionType::Fixed : PhysicsKit::MotionType::Dynamic;
-    if (ent->baseType == kPlatformTypeIndex) {
+    if (xBaseIsA(ent, kPlatformTypeIndex)) {
         layer = eKeyFrameObjLayer;
         quality = PhysicsKit::MotionQuality::Keyframed;
         motion = PhysicsKit::MotionType::Keyframed;

@@ -38,7 +38,7 @@ void InsertString(jot& j, uint32_t hash) {
 const xBase* NamedObject(const split_tag& t, uint32_t type) {
     const uint64_t id = xUIDMgrFindUID(xStrHash(t.value.text, t.value.size));
     const xBase* object = id ? zSceneFindObject(id) : nullptr;
-    return object && object->baseType == type ? object : nullptr;
+    return xBaseIsA(object, type) ? object : nullptr;
 }
 
 /// The jot's scratch context, where a tag writes the text it makes; null when it has none.

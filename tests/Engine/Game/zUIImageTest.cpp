@@ -278,9 +278,13 @@ TEST_F(zUIImageTest, ALongestNamesPathReachesTheQueueWhole) {
 TEST_F(zUIImageTest, OnlyImageObjectsAreImages) {
     TestImage image;
     EXPECT_EQ(zUIImageFrom(&image), &image);
-    Zozu::UI_Image other = ImageRecord();
-    other.ui.base.baseType = 197;
-    TestImage controller(other);
+    // Made as an image, it is one whatever type its record claims; made as a controller, it is not.
+    Zozu::UI_Image claimsController = ImageRecord();
+    claimsController.ui.base.baseType = 197;
+    TestImage claiming(claimsController);
+    EXPECT_EQ(zUIImageFrom(&claiming), &claiming);
+    xBase controller;
+    controller.baseType = controller.typeID = 197;
     EXPECT_EQ(zUIImageFrom(&controller), nullptr);
     EXPECT_EQ(zUIImageFrom(nullptr), nullptr);
     EXPECT_EQ(image.GetSortKey(), 0x7070u);
