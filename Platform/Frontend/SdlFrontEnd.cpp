@@ -3,6 +3,7 @@
 // (Platform/Frontend/HostPads.h). Everything runs on the thread that waits for the retrace.
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Frontend/HostPads.h"
+#include "Platform/Frontend/PictureFit.h"
 #include "Platform/Host/FrontEnd.h"
 
 #include <SDL.h>
@@ -93,8 +94,6 @@ bool SdlFitPicture(uint32_t width, uint32_t height) {
         std::fprintf(stderr, "vyrn: window: no picture of %ux%u: %s\n", width, height, SDL_GetError());
         return false;
     }
-    // However the window is sized, the picture keeps its shape, bordered in black.
-    SDL_RenderSetLogicalSize(gSdl.renderer, static_cast<int>(width), static_cast<int>(height));
     SDL_SetWindowSize(gSdl.window, static_cast<int>(width), static_cast<int>(height));
     return true;
 }
@@ -104,8 +103,13 @@ void SdlShow(const void* xfb, uint32_t width, uint32_t height) {
     if (!SdlFitPicture(width, height)) return;
     VIConvertFrame(xfb, width, height, gSdl.rgb);
     SDL_UpdateTexture(gSdl.texture, nullptr, gSdl.rgb, static_cast<int>(width * 3));
+    // However the window is sized, the picture keeps its shape, bordered in black.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetRendererOutputSize(gSdl.renderer, &windowWidth, &windowHeight);
+    const Frontend::WindowRect fit = Frontend::FitPicture(windowWidth, windowHeight, static_cast<int>(width), static_cast<int>(height));
+    const SDL_Rect shown{fit.x, fit.y, fit.w, fit.h};
     SDL_RenderClear(gSdl.renderer);
-    SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, nullptr);
+    SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, &shown);
     SDL_RenderPresent(gSdl.renderer);
 }
 

@@ -19,6 +19,13 @@
 # hint's brown (95, 55, 35) colour at least the inner 2 x 2 pixels of ten lit cells of each letter of
 # the font's 5 x 7 art (a cell is two texels square, at 27 and 24 pixels over an em of 16 about 3.4
 # and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING", 13 x 10 x 4 = 520 of the hint.
+# No blank picture while play goes on: the yard's cinematic (`level cinematic 0x…E60`, from status 1
+# to 0) holds the run's last dumped frame, and its camera shows the yard: it stands at (0, 6, -8),
+# turned 36.87 degrees down to the room's middle, its view 67 degrees high, so a unit at depth Z spans
+# 362 / Z pixels. The floor's near corners (x = +-4, z = -4) lie at depth 6.8 and 2.4 below the view's
+# axis, its far corners (z = 4) at depth 13.2 and 2.4 above it: the floor is the trapezoid from row
+# 240 - 2.4 / 13.2 x 362 = 174 (220 pixels wide) to row 240 + 2.4 / 6.8 x 362 = 368 (426 wide), 62,700
+# pixels; at least 80% of them (50,000) show a channel above 60.
 # The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
 # rope without one.
 # Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
@@ -30,7 +37,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand" "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load,level \
     --dump-frames="$work/frames,30"
 crank=0x0000000200000D00
 grep -q '^rope: no draw model' <<<"$err" && fail "a rope of the demo has no draw model: $(grep -m1 '^rope: ' <<<"$err")"
@@ -126,4 +133,16 @@ done <<EOT
 280 0 125 195 $(grep ' LOADING$' <<<"$texts" | cut -d ' ' -f 3-6)
 520 95 55 35 $(grep ' MIND THE TURRET$' <<<"$texts" | cut -d ' ' -f 3-6)
 EOT
+
+cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")
+started=$(grep 'status=1$' <<<"$cinematic" | cut -d ' ' -f 1)
+ended=$(grep 'status=0$' <<<"$cinematic" | cut -d ' ' -f 1)
+last_png=$(ls "$work/frames" | tail -n 1)
+last_frame=$((10#$(sed 's/[^0-9]//g' <<<"$last_png")))
+[ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
+    fail "the yard's cinematic ($cinematic) does not hold the last dumped frame, $last_png"
+lit=$("$tool" texture build "$work/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
+    for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 60 || $(2 * i + 33) > 60 || $(2 * i + 34) > 60) ++n
+} END { print n + 0 }')
+[ "${lit:-0}" -ge 50000 ] || fail "$last_png, in the yard's cinematic, shows $lit lit pixels, not the yard's floor"
 finish

@@ -6,6 +6,12 @@
 # by 1 with the snare's source (25) and holding him ("Trapped01"). One press of B struggles him free:
 # the snare turns `TRAP_Attacking`, then `TRAP_Released`, sending its release 0x959A66FD to him and
 # to itself, and he is let down and stands again. Before the fifth cycle nobody comes near the wire.
+# While he hangs, the snare's rope shows in the dumped frame: the white line from its upper end
+# (-4, 3.5, 1.8) to the knot (-5.6, 0, 1.2), projected through the follow camera of that frame (its
+# place and facing from the camera trace; its view 67 degrees high, so a point at depth Z and offset
+# (x, y) across the view lies (x, y) x 362 / Z pixels from the picture's middle, world x growing to
+# the left as the walkway's pictures show it): at least 90% of 40 points spread along the line's
+# inner four fifths have a white pixel (each channel above 200) within 3 pixels.
 # Usage: vyrn_snare_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -14,8 +20,9 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2431 --input="$source_dir/demo/controllers.txt" --trace=scene,events,hazard,combat,player
+mkdir -p "$work/nand" "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2431 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,events,hazard,combat,player,camera \
+    --dump-frames="$work/frames,30"
 trip=0x0000000200000DE0
 trap=0x0000000200000DE1
 old=0x000000020000000D
@@ -39,4 +46,36 @@ event $trap $trap 0x959A66FD
 player 0 action 0x15->0x00 \"Idle01\""
 grep -v -E "^player 0 action 0x0[0-c]->0x0[0-c] " <<<"$snare" | diff <(echo "$expected") - >/dev/null ||
     fail "the snare does not catch the old man and let him go after one press of B: $(grep -v -E '^player 0 action 0x0[0-c]->0x0[0-c] ' <<<"$snare")"
+
+held=$(awk '/^frame /{ f = $2 } /^hazard 0x0000000200000DE1 TRAP_Holding$/{ print f; exit }' <<<"$out")
+shown=$(((${held:-0} / 30 + 1) * 30))
+camera=$(awk -v f="$shown" '/^frame /{ on = $2 == f } on && /^camera vp=0 /{ print; exit }' <<<"$out")
+png=$(printf '%s/frames/frame-%06d.png' "$work" "$shown")
+"$tool" texture build "$png" RGBA8 "$work/held.tex" >/dev/null || fail "$png cannot be read"
+seen=$(od -An -v -tu1 -w64 -j96 "$work/held.tex" | awk -v cam="$camera" '
+    function dot(a, b) { return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] }
+    function project(p, out,    d) {
+        d[1] = p[1] - c[1]; d[2] = p[2] - c[2]; d[3] = p[3] - c[3]
+        out[1] = 320 - dot(d, r) / dot(d, f) * 362; out[2] = 240 - dot(d, u) / dot(d, f) * 362
+    }
+    {
+        t = NR - 1
+        for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 200 && $(2 * i + 33) > 200 && $(2 * i + 34) > 200) white[(t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4)] = 1
+    }
+    END {
+        match(cam, /pos=\([^)]*\)/); split(substr(cam, RSTART + 5, RLENGTH - 6), c, ",")
+        match(cam, /at=\([^)]*\)/); split(substr(cam, RSTART + 4, RLENGTH - 5), f, ",")
+        n = sqrt(f[1] * f[1] + f[3] * f[3]); r[1] = f[3] / n; r[2] = 0; r[3] = -f[1] / n
+        u[1] = f[2] * r[3] - f[3] * r[2]; u[2] = f[3] * r[1] - f[1] * r[3]; u[3] = f[1] * r[2] - f[2] * r[1]
+        top[1] = -4; top[2] = 3.5; top[3] = 1.8; knot[1] = -5.6; knot[2] = 0; knot[3] = 1.2
+        project(top, a); project(knot, b)
+        for (k = 0; k < 40; ++k) {
+            s = 0.1 + 0.8 * k / 39; x = int(a[1] + s * (b[1] - a[1]) + 0.5); y = int(a[2] + s * (b[2] - a[2]) + 0.5)
+            hit = 0
+            for (dx = -3; dx <= 3 && !hit; ++dx) for (dy = -3; dy <= 3 && !hit; ++dy) if ((x + dx, y + dy) in white) hit = 1
+            found += hit
+        }
+        print found
+    }')
+[ "${seen:-0}" -ge 36 ] || fail "$(basename "$png") shows the snare's rope at $seen of 40 points along it (camera: $camera)"
 finish
