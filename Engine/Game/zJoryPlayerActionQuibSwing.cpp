@@ -22,11 +22,8 @@ constexpr uint32_t kBoySwingLettingGo = 0x20000;
 constexpr uint32_t kBoySwingFlying = 0x8000;
 // While a swing holds him, no slope pulls him.
 constexpr uint32_t kBoySwingHeld = kPlayerFlagNoSlopeGravity;
-// His catch point below the point's start position, back along its direction for the start test
-// only, and how far from it he may start, squared.
+// He reaches for the bird's legs this far below the point's start position.
 constexpr float kBoyCatchBelow = 5.5f;
-constexpr float kBoyCatchBack = 0.3f;
-constexpr float kBoyCatchReachSq = 6.25f;
 // Nearer than this, squared, he is at the bird already.
 constexpr float kBoyAtBirdSq = 1e-10f;
 // His hands at the end of the swing, from his model's place along his right, at and up axes.
@@ -90,20 +87,12 @@ void zJoryPlayerQuibSwing::AddActionTransitions(xAnimTable* table) {
 void zJoryPlayerQuibSwing::Begin() {
     zVYRNHumanPlayerSwing::Begin();
     player->zPlayerFlags |= kBoySwingHeld;
-    xEntFrame* frame = player->frame;
-    if (frame) frame->vel = {0.0f, 0.0f, 0.0f};
-    // Without a landing place from the bird's point he comes down where he starts.
-    target = frame ? frame->mat.pos : player->Position();
-    if (const zQuibPlayerDangle* dangle = BirdDangle()) dangle->GetLandingPos(player, target);
-    waitForLand = true;
-    attached = false;
+    if (xEntFrame* frame = player->frame) frame->vel = {0.0f, 0.0f, 0.0f};
+    TakeBird();
     player->SetProxyLayer(eNPCNoPlayerLayer);
     releaseJory = false;
     masher.Setup(Player(), kPromptKind, kPromptSwitchTime, true);
     Player()->speed = 0;
-    // The swing that begins takes the point, so a start test whose transition is not taken holds
-    // nothing.
-    if (zQuibDanglePoint* point = BirdDanglePoint()) point->holding = true;
 }
 
 void zJoryPlayerQuibSwing::End() {
@@ -160,19 +149,6 @@ void zJoryPlayerQuibSwing::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     FlyFrom(hands, std::fmax(hands.y + kBoyFlightRise, target.y));
 }
 
-bool zJoryPlayerQuibSwing::StartSwingCheck() {
-    if (!IsEnabled() || !StartComboCheck(nullptr, nullptr) || waitForLand) return false;
-    zQuibDanglePoint* point = BirdDanglePoint();
-    if (!point || point->holding) return false;
-    xVec3 at{}, direction{};
-    point->GetStartPosition(player, at);
-    point->GetStartDirection(player, direction);
-    xVec3 catchPoint = xVec3Difference(at, xVec3Scaled(direction, kBoyCatchBack));
-    catchPoint.y -= kBoyCatchBelow;
-    const xVec3 from = player->frame ? player->frame->mat.pos : player->Position();
-    return xVec3Difference(from, catchPoint).length2() <= kBoyCatchReachSq;
-}
-
 void zJoryPlayerQuibSwing::RecordRelease(const xAnimSingle* single) {
     zPlayerInput* input = player->playerInput;
     if (!input || !input->Pressed(zPlayerInputNS::GAMEACTION_JUMP, false, true)) return;
@@ -192,7 +168,7 @@ bool zJoryPlayerQuibSwing::RealRelease() {
 
 uint32_t zJoryPlayerQuibSwing::anStartSwingCheck(xAnimTransition* transition, xAnimSingle*, void*) {
     zJoryPlayerQuibSwing* swing = BoySwing(transition);
-    return swing && swing->StartSwingCheck();
+    return swing && swing->BirdSwingStartCheck();
 }
 
 uint32_t zJoryPlayerQuibSwing::anGrabbedCB(xAnimTransition* transition, xAnimSingle*, void*) {

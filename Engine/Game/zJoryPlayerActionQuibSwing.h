@@ -50,7 +50,6 @@ public:
     zButtonMashIcon masher;   ///< the blinking jump prompt
 
 private:
-    bool StartSwingCheck();
     void RecordRelease(const xAnimSingle* single);
     bool RealRelease();
 };

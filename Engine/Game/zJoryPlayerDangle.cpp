@@ -1,7 +1,6 @@
 #include "Engine/Game/zJoryPlayerDangle.h"
 
 #include "Engine/Core/x/xAnim.h"
-#include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
@@ -9,18 +8,14 @@
 #include "Engine/Game/zJoryPlayerActionIDs.h"
 #include "Engine/Game/zPlayerSwitcher.h"
 #include "Engine/Game/zVYRNPlayer.h"
-#include "Source/Engine/World/xOGModel.h"
+
+#include <iterator>
 
 
 namespace {
 
-struct JoryDangleStateRow {
-    const char* name;
-    uint32_t endMode;
-    uint32_t userFlags;
-};
 // "DangleOut01" carries a mark of its own for whoever reads the state's flags.
-constexpr JoryDangleStateRow kJoryDangleStates[] = {
+constexpr zVYRNPlayerDangleAction::StateRow kJoryDangleStates[] = {
     {"DangleIn01", AnimState_EndTransition, 0},
     {"DangleIdle01", AnimState_EndLoop, zJoryPlayerDangle::kSwingWindow},
     {"DangleOut01", AnimState_EndTransition, 0x8000},
@@ -35,25 +30,14 @@ zJoryPlayerDangle* JoryDangleAction(const xAnimTransition* transition) {
     return a && a->GetID() == zJoryActionID::Dangle ? static_cast<zJoryPlayerDangle*>(a) : nullptr;
 }
 
-uint32_t JoryDangleStateFlags(const zPlayer* boy) {
-    const xAnimState* state = boy ? boy->CurrentAnimState() : nullptr;
-    return state ? state->UserFlags : 0;
-}
-
 } // namespace
-
-void zJoryPlayerDangle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
-                                           uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
-    AddActionTransition(table, fromState, "DangleIn01", anStartInteractionCheck, check, callback, priority, blendTime, flags, userFlags);
-}
 
 uint32_t zJoryPlayerDangle::GetID() { return zJoryActionID::Dangle; }
 
-bool zJoryPlayerDangle::CanStartCombo(uint32_t) const { return (JoryDangleStateFlags(player) & kSwingWindow) != 0; }
+bool zJoryPlayerDangle::CanStartCombo(uint32_t) const { return (StateFlags() & kSwingWindow) != 0; }
 
 void zJoryPlayerDangle::AddStates(xAnimTable* table) {
-    for (const JoryDangleStateRow& row : kJoryDangleStates)
-        NewState(table, row.name, row.endMode, row.userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    AddDangleStates(table, kJoryDangleStates, std::size(kJoryDangleStates), nullptr);
 }
 
 void zJoryPlayerDangle::AddInternalTransitions(xAnimTable* table) {
@@ -73,22 +57,13 @@ void zJoryPlayerDangle::AddActionTransitions(xAnimTable* table) {
 }
 
 void zJoryPlayerDangle::Move(xScene*, float dt, xEntFrame* frame) {
-    if (!(JoryDangleStateFlags(player) & kDropping)) return;
-    timePassed += dt;
-    if (!frame) return;
-    const xVec3 on = path.PositionAt(timePassed);
-    frame->dpos = xVec3Sum(frame->dpos, xVec3Difference(on, frame->mat.pos));
-    frame->mode |= kFrameDpos;
+    if (StateFlags() & kDropping) FollowDropPath(dt, frame);
 }
 
 void zJoryPlayerDangle::Begin() {
     zVYRNPlayerInterAction::Begin();
-    grabbed = false;
-    // Without a point the drop lands where the boy hangs.
-    if (player->frame) target = player->frame->mat.pos;
-    GetLandingPos(player, target);
-    player->zPlayerFlags = (player->zPlayerFlags | kPlayerFlagNoSlopeGravity) & ~kPlayerFlagFloorReady;
-    if (xEntFrame* frame = player->frame) frame->vel = {0.0f, 0.0f, 0.0f};
+    BeginHanging();
+    player->zPlayerFlags &= ~kPlayerFlagFloorReady;
     zPlayerSwitcher::Update(0.0f, zPlayerSwitcher::kBoyToOldMan);
     if (zJoryDanglePoint* point = Point()) zEntEvent(player, 0, point, zJoryDanglePoint::kEventJoryAttached, nullptr, FE_NO);
     player->SetProxyLayer(eNoCollisionLayer);
@@ -117,19 +92,13 @@ void zJoryPlayerDangle::GetLandingPos(const zPlayer* who, xVec3& out) const {
 void zJoryPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     Player()->GoodPosFill(target);
     xEntFrame* frame = player->frame;
-    const World::xOGModel* model = player->ogModel;
-    const xVec3 start = model ? xVec3{model->Mat[3].data.x, model->Mat[3].data.y, model->Mat[3].data.z} : frame ? frame->mat.pos : player->Position();
+    const xVec3 start = HangingPosition();
     float apex = start.y + kDropRise;
     if (apex < target.y) apex = target.y + kDropRise;
     xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
     if (frame) frame->mat.pos = path.PositionAt(globals.update_dt);
     timePassed = 0.0f;
     player->SetProxyLayer(ePlayerLayer);
-}
-
-uint32_t zJoryPlayerDangle::anGrabbedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    const zJoryPlayerDangle* action = JoryDangleAction(transition);
-    return action && action->grabbed;
 }
 
 uint32_t zJoryPlayerDangle::anReleasedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
@@ -141,9 +110,4 @@ uint32_t zJoryPlayerDangle::anReleasedCheck(xAnimTransition* transition, xAnimSi
     action->player->fallingTime = 0.0f;
     if (point) zEntEvent(action->player, 0, point, zJoryDanglePoint::kEventJoryReleased, nullptr, FE_NO);
     return 1;
-}
-
-uint32_t zJoryPlayerDangle::anReleaseCB(xAnimTransition* transition, xAnimSingle* single, void*) {
-    if (zJoryPlayerDangle* action = JoryDangleAction(transition)) action->ReleaseCB(transition, single);
-    return 0;
 }

@@ -3,12 +3,11 @@
 // that the old man can jump to him and swing across on him. Half a second after the old man lets go
 // the boy drops along a jump path to where the point lands him.
 
-#include "Engine/Core/x/xParabola.h"
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionDangle.h"
 
 class zJoryDanglePoint;
 
-class zJoryPlayerDangle : public zVYRNPlayerInterAction {
+class zJoryPlayerDangle : public zVYRNPlayerDangleAction {
 public:
     /// The drop's pull, units per second squared.
     static constexpr float kDropGravity = 14.7f;
@@ -21,9 +20,6 @@ public:
     /// The state in which the boy drops along his path.
     static constexpr uint32_t kDropping = 0x10000;
 
-    /// Into "DangleIn01" while the boy's active device is his dangle point, the caller's test second.
-    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
-                            float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
     uint32_t GetID() override;
     /// The old man's swing may start while the boy hangs idle.
     bool CanStartCombo(uint32_t partnerActionID) const override;
@@ -33,29 +29,21 @@ public:
     void AddActionTransitions(xAnimTable* table) override;
     /// Along the drop path while dropping; otherwise he hangs where the point holds him.
     void Move(xScene* scene, float dt, xEntFrame* frame) override;
-    void Setup() override {}
     /// Hangs the boy free of collisions, hands his person to the old man and tells the point.
     void Begin() override;
     /// The device stops; his floor and gravity come back.
     void End() override;
     int GetType() override;
 
-    /// The landing place the point gives the old man or the boy; `out` is left for anybody else, or
-    /// without a point.
-    void GetLandingPos(const zPlayer* who, xVec3& out) const;
-    /// The drop path from where the boy's model hangs to `target`, the boy placed a frame along it.
-    void ReleaseCB(xAnimTransition* transition, xAnimSingle* single);
+    /// The landing place the point gives the old man or the boy.
+    void GetLandingPos(const zPlayer* who, xVec3& out) const override;
+    /// The drop path from where the boy's model hangs to `target`.
+    void ReleaseCB(xAnimTransition* transition, xAnimSingle* single) override;
 
-    static uint32_t anGrabbedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// Nobody holds the boy and the point's cool-down is below kReleaseCooldown: he lets go.
     static uint32_t anReleasedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
-    static uint32_t anReleaseCB(xAnimTransition* transition, xAnimSingle* single, void* object);
 
-    bool grabbed = false; ///< the old man holds the boy (written by the old man's swing)
-    bool drop = false;    ///< kept for the swing's use; the boy never reads it
-    xVec3 target{0.0f, 0.0f, 0.0f};
-    xParabola path{};
-    float timePassed = 0.0f; ///< seconds on the drop path
+    bool drop = false; ///< kept for the swing's use; the boy never reads it
 
 private:
     zJoryDanglePoint* Point() const;

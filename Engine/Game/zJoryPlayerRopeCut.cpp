@@ -1,8 +1,6 @@
 #include "Engine/Game/zJoryPlayerRopeCut.h"
 
-#include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xLogicEvents.h"
-#include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zRopeCut.h"
@@ -12,11 +10,7 @@
 
 namespace {
 
-constexpr int kRopeCutPromptKind = 5;
-constexpr float kRopeCutPromptSwitchTime = 0.1f;
-constexpr uint16_t kRopeCutSuccessPriority = 1001;
 constexpr uint16_t kRopeCutAgainPriority = 1002;
-constexpr int kRopeCutVariation = -1;
 
 zJoryPlayerRopeCut* RopeCutOf(const xAnimSingle* single) {
     zVYRNPlayerAction* a = zVYRNPlayerAction::SourceVYRNAction(single);
@@ -54,7 +48,7 @@ void zJoryPlayerRopeCut::AddInternalTransitions(xAnimTable* table) {
     const Row rows[] = {
         {"RopeCutIn01", "RopeCut01", nullptr, anRopeCutSoundCB, kActionStandardPriority},
         {"RopeCut01", "RopeCut01", anRopeCutAgainCheck, anRopeCutSoundCB, kRopeCutAgainPriority},
-        {"RopeCut01", "RopeCutOut01", anRopeCutSuccessCheck, anRopeCutSuccessCB, kRopeCutSuccessPriority},
+        {"RopeCut01", "RopeCutOut01", anRopeCutSuccessCheck, anRopeCutSuccessCB, kSuccessPriority},
         {"RopeCut01", "RopeCutFail01", nullptr, nullptr, kActionStandardPriority},
     };
     for (const Row& r : rows)
@@ -74,16 +68,13 @@ void zJoryPlayerRopeCut::Begin() {
     zVYRNPlayerInterAction::Begin();
     if (player->frame) player->frame->vel.x = player->frame->vel.z = 0.0f;
     cutLoops = 0;
-    numPressed = 0;
-    masher.Setup(Player(), kRopeCutPromptKind, kRopeCutPromptSwitchTime, true);
+    BeginMash(true);
 }
 
 void zJoryPlayerRopeCut::End() {
     zVYRNPlayerInterAction::End();
     if (player->eName == PLAYER_JORY) static_cast<zJoryPlayer*>(player)->ropeCutPoint = nullptr;
 }
-
-void zJoryPlayerRopeCut::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
 
 void zJoryPlayerRopeCut::Update(float dt) {
     zVYRNPlayerInterAction::Update(dt);
@@ -125,6 +116,5 @@ void zRopeCutBE(xAnimPlay*, xAnimState* state, void* object) {
     // The animation player hands its owner over as the effect interface of the player's entity.
     auto* p = static_cast<zPlayer*>(static_cast<xEffectAttachIntf*>(object));
     zRopeCut* device = RopeCutOfPlayer(p);
-    zAnimPackage* package = device ? device->GetAnimPackage(p->eName) : nullptr;
-    if (package) xAnimSetRawData(state, package->GetRawData(p->eName, state->ID, kRopeCutVariation), 0);
+    zMashStateClip(state, device ? device->GetAnimPackage(p->eName) : nullptr, p->eName);
 }

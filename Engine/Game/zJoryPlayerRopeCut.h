@@ -3,20 +3,16 @@
 // activity button (or one hard shake of the remote) by the end of the third cut it: the rope cut's
 // script runs and the device is used up. Otherwise he gives up and may try again.
 
-#include "Engine/Game/zButtonMashIcon.h"
 #include "Engine/Game/zJoryPlayerActionIDs.h"
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionMash.h"
 
 class zRopeCut;
 
-class zJoryPlayerRopeCut : public zVYRNPlayerInterAction {
+class zJoryPlayerRopeCut : public zVYRNPlayerMashAction {
 public:
     static constexpr uint32_t kActionID = zJoryActionID::RopeCut;
     /// The interaction type of a rope cut.
     static constexpr int kRopeCutInteractionType = 28;
-    /// The user flag of the states in which the press prompt animates.
-    static constexpr uint32_t kPromptFlag = 0x4000;
-    static constexpr int kPressesNeeded = 5;
     /// A forward-and-back shake faster than this counts as all the presses.
     static constexpr float kShakeSpeed = 5.0f;
     /// The sawing loops he plays before the outcome.
@@ -38,7 +34,6 @@ public:
     void End() override;
     /// Counts the presses and animates the prompt.
     void Update(float dt) override;
-    void Move(xScene* scene, float dt, xEntFrame* frame) override;
 
     /// The boy's rope cut, or null.
     zRopeCut* RopeCutPoint() const;
@@ -52,8 +47,6 @@ public:
     static uint32_t anRopeCutSuccessCB(xAnimTransition* transition, xAnimSingle* single, void* object);
 
     int cutLoops = 0;
-    int numPressed = 0;
-    zButtonMashIcon masher;
 };
 
 /// Before-enter callback of the rope-cut states: the state plays the rope cut's clip for the entering

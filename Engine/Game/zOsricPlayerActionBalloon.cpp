@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kBalloonPromptKind = 5;
-constexpr float kBalloonPromptSwitchTime = 0.1f;
-constexpr uint16_t kBalloonSuccessPriority = 1001;
 // The bridge's balloons come from their own group of the generator, kept for as long as it stands.
 constexpr int kBridgeBalloonGroup = 2;
 constexpr float kBridgeBalloonValue = 1000.0f;
@@ -56,8 +53,8 @@ uint32_t zOsricPlayer_BlowBalloon::GetID() { return zOsricActionID::BlowBalloon;
 int zOsricPlayer_BlowBalloon::GetType() { return zVyrnFloatingBridge::kInteractionType; }
 
 void zOsricPlayer_BlowBalloon::AddStates(xAnimTable* table) {
-    BalloonState(this, table, "BlowBalloonIn", kMashFlag);
-    BalloonState(this, table, "BlowBalloon", kMashFlag);
+    BalloonState(this, table, "BlowBalloonIn", kPromptFlag);
+    BalloonState(this, table, "BlowBalloon", kPromptFlag);
     BalloonState(this, table, "BlowBalloonOut", 0);
     BalloonState(this, table, "BlowBalloonFail", 0);
 }
@@ -73,7 +70,7 @@ void zOsricPlayer_BlowBalloon::AddInternalTransitions(xAnimTable* table) {
     // Out of the blowing, the success is tried first; its failure leaves the fail.
     const Row rows[] = {
         {"BlowBalloonIn", "BlowBalloon", nullptr, nullptr, kActionStandardPriority},
-        {"BlowBalloon", "BlowBalloonOut", anBalloonSuccessCheck, anBalloonSuccessCB, kBalloonSuccessPriority},
+        {"BlowBalloon", "BlowBalloonOut", anBalloonSuccessCheck, anBalloonSuccessCB, kSuccessPriority},
         {"BlowBalloon", "BlowBalloonFail", nullptr, nullptr, kActionStandardPriority},
     };
     for (const Row& r : rows)
@@ -86,12 +83,9 @@ void zOsricPlayer_BlowBalloon::AddActionTransitions(xAnimTable* table) {
         AddActionTransition(table, from, "Idle01", nullptr, nullptr, nullptr, kActionStandardPriority, kActionStandardBlend, AnimTran_Default, 0);
 }
 
-void zOsricPlayer_BlowBalloon::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
-
 void zOsricPlayer_BlowBalloon::Begin() {
     zVYRNPlayerInterAction::Begin();
-    numPressed = 0;
-    masher.Setup(Player(), kBalloonPromptKind, kBalloonPromptSwitchTime, false);
+    BeginMash(false);
 }
 
 void zOsricPlayer_BlowBalloon::End() {
@@ -106,7 +100,7 @@ void zOsricPlayer_BlowBalloon::Update(float dt) {
 
 void zOsricPlayer_BlowBalloon::CountPresses(float dt) {
     masher.Mash(dt, numPressed, kPressesNeeded, [](zPlayerInput& input) { return input.GetShakeCount(Zozu::ePad_Primary) > kShakesNeeded; },
-                kMashFlag);
+                kPromptFlag);
 }
 
 uint32_t zOsricPlayer_BlowBalloon::anBlowBalloon_CheckEnter(xAnimTransition* transition, xAnimSingle*, void*) {

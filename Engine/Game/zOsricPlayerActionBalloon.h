@@ -3,15 +3,11 @@
 // mashing the activity button or shaking the remote; at a bridge his success ties a new balloon
 // cluster to it on a short cord.
 
-#include "Engine/Game/zButtonMashIcon.h"
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionMash.h"
 
-class zOsricPlayer_BlowBalloon : public zVYRNPlayerInterAction {
+class zOsricPlayer_BlowBalloon : public zVYRNPlayerMashAction {
 public:
-    /// Marks the states in which presses count and the prompt blinks.
-    static constexpr uint32_t kMashFlag = 0x4000;
-    /// Presses that blow the balloon up; a shake count above this does too.
-    static constexpr int kPressesNeeded = 5;
+    /// A shake count above this blows the balloon up at once.
     static constexpr unsigned int kShakesNeeded = 5;
     /// The interaction type of the floating-object generator, the other device he blows at.
     static constexpr int kGeneratorType = 22;
@@ -24,7 +20,6 @@ public:
     void AddStates(xAnimTable* table) override;
     void AddInternalTransitions(xAnimTable* table) override;
     void AddActionTransitions(xAnimTable* table) override;
-    void Move(xScene* scene, float dt, xEntFrame* frame) override;
     /// Takes the device; no presses yet; the prompt set up.
     void Begin() override;
     /// Lets go of the device and stops it once more.
@@ -41,7 +36,4 @@ public:
     static uint32_t anBalloonSuccessCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// At a floating bridge: a balloon cluster for it, its string's rise and cord, its use icon gone.
     static uint32_t anBalloonSuccessCB(xAnimTransition* transition, xAnimSingle* single, void* object);
-
-    int numPressed = 0;
-    zButtonMashIcon masher;
 };

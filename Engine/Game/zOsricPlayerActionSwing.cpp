@@ -37,11 +37,6 @@ constexpr float kReachAhead = 0.32f;
 constexpr float kReachSq = 12.25f;
 // The flight's apex rises this far above the release, or above a higher landing.
 constexpr float kFlightRise = 1.0f;
-// The hold under the bird: back along the point's direction and down from its start position, and
-// how far from it he may be, squared.
-constexpr float kHoldBack = 0.3f;
-constexpr float kHoldBelow = 5.5f;
-constexpr float kHoldReachSq = 6.25f;
 
 void SwingState(zPlayerAction* action, xAnimTable* table, const char* name, uint32_t endMode, uint32_t userFlags, xAnimStateCB beforeEnter) {
     action->NewState(table, name, endMode, userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, beforeEnter, nullptr, nullptr, nullptr, 0);
@@ -246,18 +241,11 @@ void zOsricPlayerQuibSwing::AddActionTransitions(xAnimTable* table) {
 void zOsricPlayerQuibSwing::Begin() {
     zVYRNHumanPlayerSwing::Begin();
     player->zPlayerFlags |= kSwingHeld;
-    target = player->frame ? player->frame->mat.pos : player->Position();
-    zQuibPlayerDangle* dangle = BirdDangle();
-    if (dangle) dangle->GetLandingPos(player, target);
-    waitForLand = true;
-    attached = false;
+    TakeBird();
     player->SetProxyLayer(eNoCollisionLayer);
     loffset = 1;
     launchTime = kCarryTime;
-    if (dangle) dangle->fakeGrabbed = dangle->grabbed = true;
-    // The swing that begins takes the point, so a start test whose transition is not taken holds
-    // nothing.
-    if (zQuibDanglePoint* point = BirdDanglePoint()) point->holding = true;
+    if (zQuibPlayerDangle* dangle = BirdDangle()) dangle->fakeGrabbed = dangle->grabbed = true;
 }
 
 void zOsricPlayerQuibSwing::End() {
@@ -275,7 +263,7 @@ void zOsricPlayerQuibSwing::Move(xScene* scene, float dt, xEntFrame* frame) {
         zQuibDanglePoint* point = BirdDanglePoint();
         xVec3 hold{}, facing{};
         // A bird gone from its point carries him nowhere; his own clip plays on.
-        if (attached || !HoldPoint(point, hold, facing)) return;
+        if (attached || !BirdHoldPoint(point, hold, facing)) return;
         const bool there = zSwingMoveToward(frame, frame->mat.pos, hold, kHookOnSpeed, dt);
         const bool turned = zSwingTurnToward(frame, facing, kHookOnSpeed, dt);
         if (!there || !turned) return;
@@ -305,28 +293,9 @@ void zOsricPlayerQuibSwing::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     player->SetProxyLayer(ePlayerLayer);
 }
 
-bool zOsricPlayerQuibSwing::HoldPoint(zQuibDanglePoint* point, xVec3& hold, xVec3& facing) const {
-    if (!point) return false;
-    xVec3 at{};
-    point->GetStartPosition(player, at);
-    point->GetStartDirection(player, facing);
-    hold = xVec3Difference(at, xVec3Scaled(facing, kHoldBack));
-    hold.y -= kHoldBelow;
-    return true;
-}
-
-bool zOsricPlayerQuibSwing::StartSwingCheck() {
-    if (!IsEnabled() || !StartComboCheck(nullptr, nullptr) || waitForLand) return false;
-    zQuibDanglePoint* point = BirdDanglePoint();
-    xVec3 hold{}, facing{};
-    if (!point || point->holding || !HoldPoint(point, hold, facing)) return false;
-    const xVec3 at = player->frame ? player->frame->mat.pos : player->Position();
-    return xVec3Difference(at, hold).length2() <= kHoldReachSq;
-}
-
 uint32_t zOsricPlayerQuibSwing::anStartSwingCheck(xAnimTransition* transition, xAnimSingle*, void*) {
     auto* swing = static_cast<zOsricPlayerQuibSwing*>(DestinationVYRNAction(transition));
-    return swing && swing->StartSwingCheck();
+    return swing && swing->BirdSwingStartCheck();
 }
 
 uint32_t zOsricPlayerQuibSwing::anReleasedCheck(xAnimTransition* transition, xAnimSingle*, void*) {

@@ -98,9 +98,4 @@ public:
 
     float launchTime = 0.0f; ///< seconds left of the carry
     uint32_t loffset = 0;    ///< sideways steps of the drop still to make
-
-private:
-    /// Under the bird's point: its start position for him, back 0.3 along its start direction, 5.5 down.
-    bool HoldPoint(zQuibDanglePoint* point, xVec3& hold, xVec3& facing) const;
-    bool StartSwingCheck();
 };

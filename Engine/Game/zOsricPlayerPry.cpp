@@ -1,17 +1,10 @@
 #include "Engine/Game/zOsricPlayerPry.h"
 
-#include "Engine/Core/x/xAnimFile.h"
-#include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zPry.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
 
 namespace {
-
-constexpr int kPryPromptKind = 5;
-constexpr float kPryPromptSwitchTime = 0.1f;
-constexpr uint16_t kPrySuccessPriority = 1001;
-constexpr int kPryVariation = -1;
 
 zOsricPlayerPry* PryOf(const xAnimSingle* single) {
     zVYRNPlayerAction* a = zVYRNPlayerAction::SourceVYRNAction(single);
@@ -39,7 +32,7 @@ void zOsricPlayerPry::AddInternalTransitions(xAnimTable* table) {
     xAnimTableNewTransition(table, "PryIn01", "Pry01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f, kActionStandardPriority, 0,
                             kActionStandardBlend, nullptr);
     xAnimTableNewTransition(table, "Pry01", "PryOut01", anPrySuccessCheck, nullptr, anPrySuccessCB, AnimTran_Default, 0, 0.0f, 0.0f,
-                            kPrySuccessPriority, 0, kActionStandardBlend, nullptr);
+                            kSuccessPriority, 0, kActionStandardBlend, nullptr);
     xAnimTableNewTransition(table, "Pry01", "PryFail01", nullptr, nullptr, nullptr, AnimTran_Default, 0, 0.0f, 0.0f, kActionStandardPriority, 0,
                             kActionStandardBlend, nullptr);
 }
@@ -52,8 +45,7 @@ void zOsricPlayerPry::AddActionTransitions(xAnimTable* table) {
 void zOsricPlayerPry::Begin() {
     zVYRNPlayerInterAction::Begin();
     if (player->frame) player->frame->vel.x = player->frame->vel.z = 0.0f;
-    numPressed = 0;
-    masher.Setup(Player(), kPryPromptKind, kPryPromptSwitchTime, false);
+    BeginMash(false);
 }
 
 void zOsricPlayerPry::End() {
@@ -62,8 +54,6 @@ void zOsricPlayerPry::End() {
     if (player->eName == PLAYER_OSRIC) static_cast<zOsricPlayer*>(player)->pryPoint = nullptr;
     player->fallingTime = 0.0f;
 }
-
-void zOsricPlayerPry::Move(xScene* scene, float dt, xEntFrame* frame) { Player()->HandleMovement(scene, dt, frame); }
 
 void zOsricPlayerPry::Update(float dt) {
     zVYRNPlayerInterAction::Update(dt);
@@ -97,6 +87,5 @@ void zPryBE(xAnimPlay*, xAnimState* state, void* object) {
     // The animation player hands its owner over as the effect interface of the player's entity.
     auto* p = static_cast<zPlayer*>(static_cast<xEffectAttachIntf*>(object));
     zPry* point = p->eName == PLAYER_OSRIC ? static_cast<zOsricPlayer*>(p)->pryPoint : nullptr;
-    zAnimPackage* package = point ? point->GetAnimPackage(p->eName) : nullptr;
-    if (package) xAnimSetRawData(state, package->GetRawData(p->eName, state->ID, kPryVariation), 0);
+    zMashStateClip(state, point ? point->GetAnimPackage(p->eName) : nullptr, p->eName);
 }

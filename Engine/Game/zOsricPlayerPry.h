@@ -3,21 +3,17 @@
 // button (or shakes the remote); five presses before the prying ends open the point, fewer fail and
 // he may try again. A point marked one-shot opens without presses. The point gives his clips.
 
-#include "Engine/Game/zButtonMashIcon.h"
 #include "Engine/Game/zOsricPlayerActionEntries.h"
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionMash.h"
 
 class zPry;
 
-class zOsricPlayerPry : public zVYRNPlayerInterAction {
+class zOsricPlayerPry : public zVYRNPlayerMashAction {
 public:
     static constexpr uint32_t kActionID = zOsricActionID::Pry;
     /// The interaction type of a pry point.
     static constexpr int kPryInteractionType = 27;
-    /// The user flag of the states in which the press prompt may blink.
-    static constexpr uint32_t kPromptFlag = 0x4000;
-    /// Presses that open the point; a shake count above kShakeCount counts as all of them.
-    static constexpr int kPressesNeeded = 5;
+    /// A shake count above this counts as all the presses.
     static constexpr unsigned kShakeCount = 5;
 
     /// Into "PryIn01" at an active pry point, on the caller's terms.
@@ -36,7 +32,6 @@ public:
     void End() override;
     /// Counts the presses and blinks the prompt.
     void Update(float dt) override;
-    void Move(xScene* scene, float dt, xEntFrame* frame) override;
 
     /// The old man's pry point, or null.
     zPry* PryPoint() const;
@@ -46,9 +41,6 @@ public:
     static uint32_t anPrySuccessCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// The point opens; the old man's remote creaks.
     static uint32_t anPrySuccessCB(xAnimTransition* transition, xAnimSingle* single, void* object);
-
-    int numPressed = 0;
-    zButtonMashIcon masher;
 };
 
 /// Before-enter callback of the pry states: the state plays the pry point's clip for the entering

@@ -2,7 +2,6 @@
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
-#include "Engine/Core/x/xEntUpdate.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/zAnimPackage.h"
 #include "Engine/Game/zEntEvent.h"
@@ -10,9 +9,9 @@
 #include "Engine/Game/zPlayerSwitcher.h"
 #include "Engine/Game/zQuibDanglePoint.h"
 #include "Engine/Game/zQuibPlayer.h"
-#include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,12 +23,7 @@ constexpr uint32_t kDangleDropping = 0x10000;
 // The package's middle clip, the one a state plays without a variation.
 constexpr int kDangleDefaultVariation = -1;
 
-struct DangleStateRow {
-    const char* name;
-    uint32_t endMode;
-    uint32_t userFlags;
-};
-constexpr DangleStateRow kDangleStates[] = {
+constexpr zVYRNPlayerDangleAction::StateRow kDangleStates[] = {
     {"DangleIn01", AnimState_EndTransition, 0},           {"DangleIdle01", AnimState_EndLoop, kDangleSwingWindow},
     {"DangleSwingIn01", AnimState_EndTransition, 0},      {"DangleFake01", AnimState_EndTransition, 0},
     {"DangleSwingCycle01", AnimState_EndTranToSelf, 0},   {"DangleOut01", AnimState_EndTransition, kDangleOutFlags},
@@ -40,25 +34,14 @@ zQuibPlayerDangle* DangleAction(const xAnimTransition* transition) {
     return static_cast<zQuibPlayerDangle*>(zVYRNPlayerAction::DestinationVYRNAction(transition));
 }
 
-uint32_t DangleStateFlags(const zPlayer* bird) {
-    const xAnimState* state = bird->CurrentAnimState();
-    return state ? state->UserFlags : 0;
-}
-
 } // namespace
-
-void zQuibPlayerDangle::AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback,
-                                           uint16_t priority, float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions) {
-    AddActionTransition(table, fromState, "DangleIn01", anStartInteractionCheck, check, callback, priority, blendTime, flags, userFlags);
-}
 
 uint32_t zQuibPlayerDangle::GetID() { return zQuibActionID::Dangle; }
 
-bool zQuibPlayerDangle::CanStartCombo(uint32_t) const { return (DangleStateFlags(player) & kDangleSwingWindow) != 0; }
+bool zQuibPlayerDangle::CanStartCombo(uint32_t) const { return (StateFlags() & kDangleSwingWindow) != 0; }
 
 void zQuibPlayerDangle::AddStates(xAnimTable* table) {
-    for (const DangleStateRow& row : kDangleStates)
-        NewState(table, row.name, row.endMode, row.userFlags, 1.0f, nullptr, nullptr, 0.0f, nullptr, zQuibDangleBE, nullptr, nullptr, nullptr, 0);
+    AddDangleStates(table, kDangleStates, std::size(kDangleStates), zQuibDangleBE);
 }
 
 void zQuibPlayerDangle::AddInternalTransitions(xAnimTable* table) {
@@ -80,32 +63,21 @@ void zQuibPlayerDangle::AddActionTransitions(xAnimTable* table) {
 
 void zQuibPlayerDangle::Move(xScene* scene, float dt, xEntFrame* frame) {
     zQuibPlayer* bird = Bird();
-    if (!(DangleStateFlags(bird) & kDangleDropping)) {
+    if (!(StateFlags() & kDangleDropping)) {
         bird->HandleMovement(scene, dt, frame);
         return;
     }
     // Collisions come back once the drop has cleared the branch, even in mid-air; a frame that ends
     // exactly on the second counts as reaching it.
     if (timePassed < kDropNoCollisionTime && timePassed + dt >= kDropNoCollisionTime) bird->SetProxyLayer(ePlayerLayer);
-    timePassed += dt;
-    if (!frame) return;
-    const xVec3 on = path.PositionAt(timePassed);
-    frame->dpos = xVec3Sum(frame->dpos, xVec3Difference(on, frame->mat.pos));
-    frame->mode |= kFrameDpos;
+    FollowDropPath(dt, frame);
 }
 
 void zQuibPlayerDangle::Begin() {
     zVYRNPlayerInterAction::Begin();
     zQuibPlayer* bird = Bird();
-    grabbed = false;
-    // Without a point the drop lands where the bird hangs.
-    if (bird->frame) target = bird->frame->mat.pos;
-    GetLandingPos(bird, target);
-    bird->zPlayerFlags |= kPlayerFlagNoSlopeGravity;
-    if (xEntFrame* frame = bird->frame) {
-        frame->vel = {0.0f, 0.0f, 0.0f};
-        frame->dpos = {0.0f, 0.0f, 0.0f};
-    }
+    BeginHanging();
+    if (xEntFrame* frame = bird->frame) frame->dpos = {0.0f, 0.0f, 0.0f};
     bird->SetProxyLayer(eNoCollisionLayer);
     bird->speed = 0;
     zPlayerSwitcher::Update(0.0f, zPlayerSwitcher::kBirdToHuman);
@@ -143,9 +115,7 @@ void zQuibPlayerDangle::ReleaseCB(xAnimTransition*, xAnimSingle*) {
     bird->zPlayerFlags |= kPlayerFlagFloorReady;
     xEntFrame* frame = bird->frame;
     if (!frame) return;
-    const World::xOGModel* model = bird->ogModel;
-    const xVec3 at = model ? xVec3{model->Mat[3].data.x, model->Mat[3].data.y, model->Mat[3].data.z} : frame->mat.pos;
-    xVec3 start = xVec3Sum(at, xVec3Scaled(frame->mat.at, kDropAhead));
+    xVec3 start = xVec3Sum(HangingPosition(), xVec3Scaled(frame->mat.at, kDropAhead));
     start.y -= kDropBelow;
     const float apex = std::fmax(start.y + kDropRise, target.y);
     xParabola::GenerateParabolaThroughApex(path, start, target, kDropGravity, apex, 0.05f);
@@ -157,11 +127,6 @@ zQuibPlayer* zQuibPlayerDangle::Bird() const { return static_cast<zQuibPlayer*>(
 
 // Only the bird's table holds the action.
 zQuibDanglePoint* zQuibPlayerDangle::Point() const { return player ? static_cast<const zQuibPlayer*>(player)->dangleLink : nullptr; }
-
-uint32_t zQuibPlayerDangle::anGrabbedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
-    const zQuibPlayerDangle* action = DangleAction(transition);
-    return action && action->grabbed;
-}
 
 uint32_t zQuibPlayerDangle::anFakeReleasedCheck(xAnimTransition* transition, xAnimSingle*, void*) {
     zQuibPlayerDangle* action = DangleAction(transition);
@@ -186,11 +151,6 @@ uint32_t zQuibPlayerDangle::anReleasedCheck(xAnimTransition* transition, xAnimSi
     bird->fallingTime = 0.0f;
     if (point) zEntEvent(bird, 0, point, zQuibDanglePoint::kEventQuibDetached, nullptr, FE_NO);
     return 1;
-}
-
-uint32_t zQuibPlayerDangle::anReleaseCB(xAnimTransition* transition, xAnimSingle* single, void*) {
-    if (zQuibPlayerDangle* action = DangleAction(transition)) action->ReleaseCB(transition, single);
-    return 0;
 }
 
 void zQuibDangleBE(xAnimPlay*, xAnimState* state, void* object) {

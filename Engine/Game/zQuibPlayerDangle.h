@@ -4,13 +4,12 @@
 // lets go and the point's cool-down has half run out; the old man's short carry ends in a fake
 // release), and on the real release drops along a parabola to where the point lands the bird.
 
-#include "Engine/Core/x/xParabola.h"
-#include "Engine/Game/zVYRNPlayerAction.h"
+#include "Engine/Game/zVYRNPlayerActionDangle.h"
 
 class zQuibDanglePoint;
 class zQuibPlayer;
 
-class zQuibPlayerDangle : public zVYRNPlayerInterAction {
+class zQuibPlayerDangle : public zVYRNPlayerDangleAction {
 public:
     /// The drop's pull, units per second squared.
     static constexpr float kDropGravity = 24.5f;
@@ -24,9 +23,6 @@ public:
     /// A real release waits until the point's cool-down has fallen below this.
     static constexpr float kReleaseCooldown = 1.5f;
 
-    /// Into "DangleIn01" while the bird's device is an active dangle point, the caller's test second.
-    void AddTransitionsFrom(xAnimTable* table, const char* fromState, xAnimTransitionCB check, xAnimTransitionCB callback, uint16_t priority,
-                            float blendTime, uint32_t flags, uint32_t userFlags, SpecialActions special) override;
     uint32_t GetID() override;
     /// A human's swing may start while the bird hangs idle.
     bool CanStartCombo(uint32_t combo) const override;
@@ -37,7 +33,6 @@ public:
     void AddActionTransitions(xAnimTable* table) override;
     /// Along the drop path while dropping; otherwise the movement step.
     void Move(xScene* scene, float dt, xEntFrame* frame) override;
-    void Setup() override {}
     /// Hangs the bird without gravity or collisions, hands its controller to a human and tells the
     /// point.
     void Begin() override;
@@ -45,27 +40,20 @@ public:
     void End() override;
     int GetType() override;
 
-    /// The landing place the bird's point gives the partner's character; `out` is left for a
-    /// character it gives none, or without a point.
-    void GetLandingPos(const zPlayer* partner, xVec3& out) const;
-    /// The drop path from ahead of the bird to `target`, the bird placed a frame along it.
-    void ReleaseCB(xAnimTransition* transition, xAnimSingle* single);
+    /// The landing place the bird's point gives the partner's character.
+    void GetLandingPos(const zPlayer* partner, xVec3& out) const override;
+    /// The drop path from ahead of the bird to `target`.
+    void ReleaseCB(xAnimTransition* transition, xAnimSingle* single) override;
 
     // Transition tests and callbacks.
-    static uint32_t anGrabbedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// The old man's carry: both flags set; they are cleared.
     static uint32_t anFakeReleasedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// After a fake release the point is no longer held.
     static uint32_t anFakeResetCB(xAnimTransition* transition, xAnimSingle* single, void* object);
     /// Nobody holds the bird and the cool-down is below kReleaseCooldown: the bird lets go.
     static uint32_t anReleasedCheck(xAnimTransition* transition, xAnimSingle* single, void* object);
-    static uint32_t anReleaseCB(xAnimTransition* transition, xAnimSingle* single, void* object);
 
-    bool grabbed = false;     ///< a human holds the bird's legs (set and cleared by the humans' swings)
     bool fakeGrabbed = false; ///< set with `grabbed` by the old man's short carry
-    xVec3 target{0.0f, 0.0f, 0.0f};
-    xParabola path{};
-    float timePassed = 0.0f;  ///< seconds since the drop began
 
 private:
     zQuibPlayer* Bird() const;

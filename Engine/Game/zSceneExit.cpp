@@ -179,9 +179,11 @@ void zSceneExit(int beginReload) {
     // Laid-out texts hold references on the pictures their tags show: they let go before the packs do.
     xtextbox::clear_layout_cache();
     xGameInterface_SceneExit();
+    // The loading screen looks its caption and hint up as it starts: the scene's string table must still
+    // be there, so it starts before the packs go.
+    zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);
     // The scene's objects, platforms among them, give back their models as their packs unload.
     UnloadSceneList(beginReload);
-    zSceneStartLoadingScreen(scene->sceneID, gNextSceneID);
     UnloadPlayerScenes();
     globals.sceneCur = nullptr;
     globals.updateMgr = nullptr; // its block goes with the scene's memory

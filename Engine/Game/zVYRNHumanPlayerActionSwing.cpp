@@ -18,6 +18,11 @@ namespace {
 constexpr float kSwingTurnDone = 0.00001f;
 // The package's clip for a state, not one of its side variations.
 constexpr int kSwingAnyVariation = -1;
+// The hold under the bird: back along the point's direction and down from its start position, and
+// how far from it a swing may start, squared.
+constexpr float kBirdHoldBack = 0.3f;
+constexpr float kBirdHoldBelow = 5.5f;
+constexpr float kBirdHoldReachSq = 6.25f;
 
 float SwingYaw(const xVec3& v) {
     const float yaw = std::atan2(v.x, v.z);
@@ -69,6 +74,33 @@ zQuibDanglePoint* zVYRNHumanPlayerSwing::BirdDanglePoint() const {
     const zQuibPlayerDangle* dangle = BirdDangle();
     zInteractionVYRN* device = dangle ? dangle->theInteraction : nullptr;
     return device && device->GetType() == zQuibDanglePoint::kInteractionType ? static_cast<zQuibDanglePoint*>(device) : nullptr;
+}
+
+bool zVYRNHumanPlayerSwing::BirdHoldPoint(zQuibDanglePoint* point, xVec3& hold, xVec3& facing) const {
+    if (!point) return false;
+    xVec3 at{};
+    point->GetStartPosition(player, at);
+    point->GetStartDirection(player, facing);
+    hold = xVec3Difference(at, xVec3Scaled(facing, kBirdHoldBack));
+    hold.y -= kBirdHoldBelow;
+    return true;
+}
+
+bool zVYRNHumanPlayerSwing::BirdSwingStartCheck() {
+    if (!IsEnabled() || !StartComboCheck(nullptr, nullptr) || waitForLand) return false;
+    zQuibDanglePoint* point = BirdDanglePoint();
+    xVec3 hold{}, facing{};
+    if (!point || point->holding || !BirdHoldPoint(point, hold, facing)) return false;
+    const xVec3 at = player->frame ? player->frame->mat.pos : player->Position();
+    return xVec3Difference(at, hold).length2() <= kBirdHoldReachSq;
+}
+
+void zVYRNHumanPlayerSwing::TakeBird() {
+    target = player->frame ? player->frame->mat.pos : player->Position();
+    if (const zQuibPlayerDangle* dangle = BirdDangle()) dangle->GetLandingPos(player, target);
+    waitForLand = true;
+    attached = false;
+    if (zQuibDanglePoint* point = BirdDanglePoint()) point->holding = true;
 }
 
 void zQuibSwingBE(xAnimPlay*, xAnimState* state, void* object) {

@@ -47,6 +47,15 @@ protected:
     /// The bird found by name, and its dangle action and dangle point while it hangs; null otherwise.
     zQuibPlayerDangle* BirdDangle() const;
     zQuibDanglePoint* BirdDanglePoint() const;
+    /// Under the bird's point: its start position for the swinger, back 0.3 along its start
+    /// direction (`facing`), 5.5 down; false without a point.
+    bool BirdHoldPoint(zQuibDanglePoint* point, xVec3& hold, xVec3& facing) const;
+    /// Enabled, the bird takes the swing, the swinger has landed since his last, the bird hangs from
+    /// a point nobody holds and his hold under it is within 2.5.
+    bool BirdSwingStartCheck();
+    /// The swing that begins takes the bird's point (so a start test whose transition is not taken
+    /// holds nothing) and aims at the landing place it gives, where he starts without one.
+    void TakeBird();
 };
 
 /// Before a state of a swing on the bird begins: the clip the hanging bird's dangle point gives the

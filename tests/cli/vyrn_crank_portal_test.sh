@@ -12,6 +12,13 @@
 # the floating collectible riding the free-motion platform ("collect now"), whose collected event
 # ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
+# The yard's loading screen shows the first level's own caption and hint (demo/strings.txt: "LOADING",
+# the hint table's row the start draws, "TIP" over "MIND THE TURRET"), looked up while that level's
+# string table is still loaded, never "WRONG LANGUAGE PACKED!"; and they reach the picture: in the
+# first dumped frame of the load, inside each text's box, the caption's blue (0, 125, 195) and the
+# hint's brown (95, 55, 35) colour at least the inner 2 x 2 pixels of ten lit cells of each letter of
+# the font's 5 x 7 art (a cell is two texels square, at 27 and 24 pixels over an em of 16 about 3.4
+# and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING", 13 x 10 x 4 = 520 of the hint.
 # The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
 # rope without one.
 # Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
@@ -22,8 +29,9 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load
+mkdir -p "$work/nand" "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load \
+    --dump-frames="$work/frames,30"
 crank=0x0000000200000D00
 grep -q '^rope: no draw model' <<<"$err" && fail "a rope of the demo has no draw model: $(grep -m1 '^rope: ' <<<"$err")"
 # Frame numbers in front of the lines from the level's third reset on.
@@ -89,4 +97,33 @@ released=$(grep -E "movie release ju01_hud.gfx\$" <<<"$last" | cut -d: -f1)
 [ -n "$entered" ] && [ -n "$switched" ] && [ "$switched" -eq $((entered + 60)) ] || fail "the scene switches in frame $switched, not a second after the entry in frame $entered"
 [ -n "$exited" ] && [ "$released" = $((exited + 1)) ] || fail "the level ends in frame $exited, its movies go in frame $released, not the next"
 grep -q "^domain /vyrn/levels/level_ju02/ju02 state LOADED\$" <<<"$out" || fail "the yard's domain does not load"
+
+grep -q 'WRONG LANGUAGE PACKED!' <<<"$out" && fail "a text is looked up with no string table: $(grep -m1 'WRONG LANGUAGE PACKED!' <<<"$out")"
+texts=$(sed -n '/^scene JU01 exit$/,/^scene JU02 setup$/p' <<<"$out" | grep '^movie text ')
+[ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nMIND THE TURRET' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
+# near PNG X0 Y0 X1 Y1 R G B: how many pixels of the box [X0, X1) x [Y0, Y1) are within 16 of the colour
+# in every channel, read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4
+# tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs; 160 tiles a row).
+near() {
+    local tex
+    tex=$(mktemp "$work/picture-XXXXXX")
+    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
+    od -An -v -tu1 -w64 -j96 "$tex" | awk -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" -v r="$6" -v g="$7" -v b="$8" '
+        function close_to(a, c) { return a - c <= 16 && c - a <= 16 } {
+        t = NR - 1
+        for (i = 0; i < 16; ++i) {
+            x = (t % 160) * 4 + i % 4; y = int(t / 160) * 4 + int(i / 4)
+            if (x >= x0 && x < x1 && y >= y0 && y < y1 && close_to($(2 * i + 2), r) && close_to($(2 * i + 33), g) && close_to($(2 * i + 34), b)) ++n
+        }
+    } END { print n + 0 }'
+}
+load_frame=$(awk '/^frame /{ f = $2 } /^scene JU01 exit$/{ print f; exit }' <<<"$out")
+png=$(printf '%s/frames/frame-%06d.png' "$work" $(((${load_frame:-0} / 30 + 1) * 30)))
+while read -r want r g b x0 y0 x1 y1; do
+    n=$(near "$png" "${x0%.*}" "${y0%.*}" "${x1%.*}" "${y1%.*}" "$r" "$g" "$b")
+    [ "${n:-0}" -ge "$want" ] || fail "$(basename "$png") shows $n pixels of a loading text in its box ($x0 $y0 $x1 $y1), not $want"
+done <<EOT
+280 0 125 195 $(grep ' LOADING$' <<<"$texts" | cut -d ' ' -f 3-6)
+520 95 55 35 $(grep ' MIND THE TURRET$' <<<"$texts" | cut -d ' ' -f 3-6)
+EOT
 finish

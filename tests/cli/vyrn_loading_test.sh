@@ -4,6 +4,14 @@
 # slide show shows picture 0, then a second and a half later picture 1, and its blue spinner is built
 # as a quad every frame; the first dumped frame of each slide shows its picture over the whole screen
 # (the green checker, then the blue one) instead of the screen's dark blue clear colour.
+# The first slide's picture is legible: its checker squares stay flat and sharp. The picture is 1280
+# x 720 UI units over a screen 960 units wide (720 high, 4:3), so its 4 x 4 texels are 213 x 120
+# pixels and its squares of 2 x 2 texels meet at the screen's middle: each colour covers two quarters
+# of the screen, 153,600 pixels, less what the spinner (64 units square, 43 pixels) covers, at most
+# 1,850. Sampled nearest and drawn with white vertex colours taken as they are, every pixel of a
+# square shows its texel's own colour: green (66, 165, 66, the RGB5A3 texel 0xA288) or white; so each
+# colour shows on at least 45% of the screen's 307,200 pixels (138,240) and both on at least 99%
+# (304,128).
 # Usage: vyrn_loading_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -42,6 +50,23 @@ tinted() {
     } END { print n + 0 }'
 }
 # The whole screen is 307,200 pixels; the clear colour (16, 32, 64) counts as none of the tints.
+# flat PNG: how many pixels show the green texel and how many white, each channel within 3.
+flat() {
+    local tex
+    tex=$(mktemp "$work/picture-XXXXXX")
+    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
+    od -An -v -tu1 -w64 -j96 "$tex" | awk 'function near(a, b) { return a - b <= 3 && b - a <= 3 } {
+        for (i = 0; i < 16; ++i) {
+            r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
+            if (near(r, 66) && near(g, 165) && near(b, 66)) ++green
+            if (r == 255 && g == 255 && b == 255) ++white
+        }
+    } END { print green + 0, white + 0 }'
+}
+png=$(printf '%s/frames/frame-%06d.png' "$work" $(((first / 30 + 1) * 30)))
+read -r green white <<<"$(flat "$png")"
+[ "${green:-0}" -ge 138240 ] && [ "${white:-0}" -ge 138240 ] && [ $((green + white)) -ge 304128 ] ||
+    fail "$(basename "$png") does not show the green checker's flat squares: $green green and $white white pixels"
 for slide in "$first 2 green" "$second 3 blue"; do
     read -r at channel colour <<<"$slide"
     png=$(printf '%s/frames/frame-%06d.png' "$work" $(((at / 30 + 1) * 30)))
