@@ -11,7 +11,10 @@
 # 1,850. Sampled nearest and drawn with white vertex colours taken as they are, every pixel of a
 # square shows its texel's own colour: green (66, 165, 66, the RGB5A3 texel 0xA288) or white; so each
 # colour shows on at least 45% of the screen's 307,200 pixels (138,240) and both on at least 99%
-# (304,128).
+# (304,128), counting as theirs the two lines where the squares meet: the display copy's vertical
+# filter mixes a quarter of the other colour into each ((48 green + 16 white) / 64 = (113, 187, 113),
+# (16 green + 48 white) / 64 = (207, 232, 207)), and no other line mixes, so those are at most two
+# lines of 640 pixels.
 # Usage: vyrn_loading_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -50,7 +53,8 @@ tinted() {
     } END { print n + 0 }'
 }
 # The whole screen is 307,200 pixels; the clear colour (16, 32, 64) counts as none of the tints.
-# flat PNG: how many pixels show the green texel and how many white, each channel within 3.
+# flat PNG: how many pixels show the green texel, how many white and how many the meeting lines' two
+# mixes of them, each channel within 3.
 flat() {
     local tex
     tex=$(mktemp "$work/picture-XXXXXX")
@@ -60,13 +64,14 @@ flat() {
             r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
             if (near(r, 66) && near(g, 165) && near(b, 66)) ++green
             if (r == 255 && g == 255 && b == 255) ++white
+            if ((near(r, 113) && near(g, 187) && near(b, 113)) || (near(r, 207) && near(g, 232) && near(b, 207))) ++mixed
         }
-    } END { print green + 0, white + 0 }'
+    } END { print green + 0, white + 0, mixed + 0 }'
 }
 png=$(printf '%s/frames/frame-%06d.png' "$work" $(((first / 30 + 1) * 30)))
-read -r green white <<<"$(flat "$png")"
-[ "${green:-0}" -ge 138240 ] && [ "${white:-0}" -ge 138240 ] && [ $((green + white)) -ge 304128 ] ||
-    fail "$(basename "$png") does not show the green checker's flat squares: $green green and $white white pixels"
+read -r green white mixed <<<"$(flat "$png")"
+[ "${green:-0}" -ge 138240 ] && [ "${white:-0}" -ge 138240 ] && [ "${mixed:-0}" -le 1280 ] && [ $((green + white + mixed)) -ge 304128 ] ||
+    fail "$(basename "$png") does not show the green checker's flat squares: $green green, $white white and $mixed mixed pixels"
 for slide in "$first 2 green" "$second 3 blue"; do
     read -r at channel colour <<<"$slide"
     png=$(printf '%s/frames/frame-%06d.png' "$work" $(((at / 30 + 1) * 30)))

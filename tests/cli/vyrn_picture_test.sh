@@ -144,12 +144,15 @@ for frame in $looked_at; do
 done
 [ -n "${dancer_seen:-}" ] || fail "no frame shows the dancer's cyan"
 # The HUD's band (rows 399 to 464 with its frame line) is drawn over the fade: the health the reset
-# restores shows it.
-lit=$(pixels "$work/frames/frame-000936.png" | awk '$2 < 399 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+# restores shows it. The display copy's vertical filter mixes a quarter of the band's first line
+# into the line above it.
+lit=$(pixels "$work/frames/frame-000936.png" | awk '$2 < 398 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
 [ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
 
 # text_mismatches PNG TEXT LEFT TOP: how many pixels of the band the text takes (its glyphs laid out
-# from LEFT, TOP, 16 rows) differ from what the font's texels say, lit against not lit.
+# from LEFT, TOP, 16 rows) differ from what the font's texels say, lit against not lit. The display
+# copy's vertical filter mixes each line with a quarter of the lines above and below it, so a pixel
+# is judged only where the font's texels agree on all three: lit there, or unlit there.
 text_mismatches() {
     pixels "$1" | awk -v text="$2" -v left="$3" -v top="$4" '
         FNR == NR && $1 == "art" { art[rows++] = $2; next }
@@ -173,7 +176,8 @@ text_mismatches() {
             laid = 1
         }
         $1 >= left && $1 < pen && $2 >= top && $2 < top + 16 {
-            if (($3 > 200 && $4 > 200) != (($1, $2) in lit)) ++n
+            covered = (($1, $2 - 1) in lit) + (($1, $2) in lit) + (($1, $2 + 1) in lit)
+            if (covered % 3 == 0 && ($3 > 200 && $4 > 200) != (covered == 3)) ++n
         }
         END { print n + 0 }' "$source_dir/demo/fonts.uimovie.txt" -
 }

@@ -127,7 +127,41 @@ struct DisplayCopy {
     float yScale;
     int lines;
     uint8_t* out;
+    bool filter;        // the vertical filter changes the lines
+    uint32_t weight[3]; // its weights of the lines above, at and below, in 64ths
 };
+
+const uint8_t* EfbRow(const DisplayCopy& c, int y) { return GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + c.src.left); }
+
+// A line through the vertical filter: each lane the weighted sum of the lines above, at and below
+// it (the copy's first and last lines standing for those beyond them), in 64ths, truncated and kept
+// within 255. Alpha goes through too: the external frame buffer has none.
+void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
+    const int last = c.src.top + c.src.height - 1;
+    const uint8_t* above = EfbRow(c, sy > c.src.top ? sy - 1 : sy);
+    const uint8_t* at = EfbRow(c, sy);
+    const uint8_t* below = EfbRow(c, sy < last ? sy + 1 : sy);
+    using GXInternal::B8;
+    using GXInternal::U8;
+    const uint32_t w0 = c.weight[0], w1 = c.weight[1], w2 = c.weight[2];
+    const int bytes = 4 * pixels;
+    int i = 0;
+    // Eight lanes a step in 16 bits, which hold the sum while the weights add up to at most 257.
+    if (w0 + w1 + w2 <= 257) {
+        const U8 a0 = U8{} + static_cast<uint16_t>(w0), a1 = U8{} + static_cast<uint16_t>(w1), a2 = U8{} + static_cast<uint16_t>(w2);
+        const U8 top = U8{} + 255;
+        for (; i + 8 <= bytes; i += 8) {
+            const U8 sum = (a0 * __builtin_convertvector(GXInternal::Load<B8>(above + i), U8) + a1 * __builtin_convertvector(GXInternal::Load<B8>(at + i), U8) +
+                            a2 * __builtin_convertvector(GXInternal::Load<B8>(below + i), U8)) >> 6;
+            const U8 over = reinterpret_cast<U8>(sum > top);
+            GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B8));
+        }
+    }
+    for (; i < bytes; ++i) {
+        const uint32_t v = (w0 * above[i] + w1 * at[i] + w2 * below[i]) >> 6;
+        out[i] = static_cast<uint8_t>(v < 255 ? v : 255);
+    }
+}
 
 void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
     const DisplayCopy c = *static_cast<const DisplayCopy*>(job);
@@ -135,9 +169,14 @@ void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
     for (int y = first; y < end; ++y) {
         int sy = c.src.top + static_cast<int>(static_cast<float>(y) / c.yScale);
         if (sy >= c.src.top + c.src.height) sy = c.src.top + c.src.height - 1;
-        const uint8_t* row = GXInternal::EfbColor() + 4 * (sy * GXInternal::kEfbStride + c.src.left);
+        const uint8_t* row = EfbRow(c, sy);
         uint8_t* line = c.out + static_cast<size_t>(y) * c.stride * 2;
         const int pixels = c.src.width < c.stride ? c.src.width : c.stride;
+        uint8_t filtered[4 * GXInternal::kEfbWidth];
+        if (c.filter && pixels > 0) {
+            FilterLine(c, sy, pixels, filtered);
+            row = filtered;
+        }
         GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
     }
 }
@@ -208,8 +247,11 @@ float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
     return efbHeight == 0 ? 1.0f : static_cast<float>(xfbHeight) / static_cast<float>(efbHeight);
 }
 
-void GXSetCopyFilter(bool antiAlias, const uint8_t[12][2], bool verticalFilter, const uint8_t[7]) {
+void GXSetCopyFilter(bool antiAlias, const uint8_t[12][2], bool verticalFilter, const uint8_t vfilter[7]) {
     GX_LOG_CALL("GXSetCopyFilter %d %d", antiAlias, verticalFilter);
+    GXInternal::State& s = Pipe();
+    s.copyVFilter = verticalFilter && vfilter;
+    for (int k = 0; k < 7; ++k) s.copyVCoef[k] = static_cast<uint8_t>(s.copyVFilter ? vfilter[k] & 63 : 0);
 }
 
 void GXSetDispCopyGamma(float gamma) { GX_LOG_CALL("GXSetDispCopyGamma %g", static_cast<double>(gamma)); }
@@ -219,7 +261,12 @@ void GXCopyDisp(void* destination, bool clear) {
     if (GetGXCallLog().RecordOnly()) return;
     GXInternal::FinishDraws();
     const GXInternal::State& s = Pipe();
-    DisplayCopy copy = {Clipped(s.dispCopySrc), s.dispCopyDst[0], s.dispCopyYScale, 0, static_cast<uint8_t*>(destination)};
+    const uint8_t* k = s.copyVCoef;
+    DisplayCopy copy = {Clipped(s.dispCopySrc), s.dispCopyDst[0], s.dispCopyYScale, 0, static_cast<uint8_t*>(destination), false, {}};
+    copy.weight[0] = k[0] + k[1];
+    copy.weight[1] = k[2] + k[3] + k[4];
+    copy.weight[2] = k[5] + k[6];
+    copy.filter = s.copyVFilter && !(copy.weight[0] == 0 && copy.weight[1] == 64 && copy.weight[2] == 0);
     copy.lines = static_cast<int>(std::floor(static_cast<float>(copy.src.height) * s.dispCopyYScale + 0.5f));
     GXInternal::RunJob(GXInternal::PartsOf(copy.lines), DisplayCopyPart, &copy);
     if (clear) ClearRect(copy.src);

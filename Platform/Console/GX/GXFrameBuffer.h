@@ -16,7 +16,8 @@ void GXSetDispCopyDst(uint16_t width, uint16_t height);
 /// The vertical scale of the display copy (XFB lines / EFB lines); returns the number of XFB lines.
 uint32_t GXSetDispCopyYScale(float yScale);
 float GXGetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight);
-/// Recorded; the copy does not filter.
+/// The display copy's vertical filter (off after GXInit). The frame buffer holds one sample a pixel,
+/// so every sample the anti-aliasing pattern places reads the pixel itself.
 void GXSetCopyFilter(bool antiAlias, const uint8_t samplePattern[12][2], bool verticalFilter, const uint8_t vfilter[7]);
 void GXSetDispCopyGamma(float gamma);
 /// Copies the display copy source into the XFB at `destination`; with `clear` the source rectangle of

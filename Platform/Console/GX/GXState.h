@@ -138,6 +138,10 @@ struct State {
     int texCopyDst[2] = {0, 0};
     GXTexFmt texCopyFmt = GX_TF_RGBA8;
     bool texCopyMipmap = false;
+    /// The display copy's vertical filter: coefficients in 64ths (6 bits each), two for the line above,
+    /// three for the line itself, two for the line below; off, each line is copied as it stands.
+    bool copyVFilter = false;
+    uint8_t copyVCoef[7] = {};
 
     uint8_t unhonouredReported = 0; ///< one bit per Unhonoured setting already reported
 };

@@ -57,8 +57,16 @@ inline void NearestCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int 
 }
 
 // Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
+// Clamped, when all four pixels' corners lie inside the texture, only the top-left ones are stored
+// and the second corners are marked -1: the others are their right and lower neighbours.
 inline void FourCorners(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     if (sz.clamp) {
+        const I4 inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
+        if (inside[0] & inside[1] & inside[2] & inside[3]) {
+            Store(&b.corner[0][i], (cy * sz.w + cx) << 2);
+            Store(&b.corner[1][i], I4{} - 1);
+            return;
+        }
         const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
         const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
         Store(&b.corner[0][i], (y0 + x0) << 2);
@@ -121,8 +129,8 @@ void PrepareRepeatedBilinear(PixelBatch& b, const Size& sz) {
     }
 }
 
-// Two pixels' left and right corners of one row from the repeated texels: (left of both, right of
-// both), widened to 16 bits a lane.
+// Two pixels' left and right corners of one row, each right corner the texel after its left one:
+// (left of both, right of both), widened to 16 bits a lane.
 inline void CornerPairs(const uint8_t* first, const uint8_t* second, U8& left, U8& right) {
     uint64_t a, b;
     std::memcpy(&a, first, 8);
@@ -249,9 +257,20 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
         return;
     }
     PrepareBilinear(b, tp, sz);
+    const int stride = 4 * sz.w;
     for (int i = 0; i < count; i += 2) {
-        const U8 c00 = TexelPair(texels, b.corner[0], i), c10 = TexelPair(texels, b.corner[1], i);
-        const U8 c01 = TexelPair(texels, b.corner[2], i), c11 = TexelPair(texels, b.corner[3], i);
+        U8 c00, c10, c01, c11;
+        if (b.corner[1][i] < 0) {
+            const uint8_t* first = texels + b.corner[0][i];
+            const uint8_t* second = texels + b.corner[0][i + 1];
+            CornerPairs(first, second, c00, c10);
+            CornerPairs(first + stride, second + stride, c01, c11);
+        } else {
+            c00 = TexelPair(texels, b.corner[0], i);
+            c10 = TexelPair(texels, b.corner[1], i);
+            c01 = TexelPair(texels, b.corner[2], i);
+            c11 = TexelPair(texels, b.corner[3], i);
+        }
         Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
     }
 }

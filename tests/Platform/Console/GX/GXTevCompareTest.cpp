@@ -23,18 +23,7 @@ protected:
     }
 
     static void SetUpPipe() {
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-        GXSetViewport(0, 0, kCompareSize, kCompareSize, 0, 1);
-        GXSetScissor(0, 0, kCompareSize, kCompareSize);
-        GXSetDispCopySrc(0, 0, kCompareSize, kCompareSize);
-        GXSetDispCopyDst(kCompareSize, kCompareSize);
-        Mtx44 ortho;
-        C_MTXOrtho(ortho, 0, kCompareSize, 0, kCompareSize, 0, -100);
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        GXSetCullMode(GX_CULL_NONE);
-        GXSetZMode(false, GX_ALWAYS, false);
-        SetUpPassColourDraw(GX_POS_XY);
+        SetUpPassColourPicture(kCompareSize, kCompareSize);
         GXSetTevColor(GX_TEVREG0, {10, 20, 30, 50});
         GXSetTevColor(GX_TEVREG1, {10, 19, 31, 40});
         GXSetTevColor(GX_TEVREG2, {100, 110, 120, 60});

@@ -37,21 +37,7 @@ protected:
     static constexpr int kSize = 64;
 
     // A 64 x 64 frame buffer of 8-bit colours (exact values), vertex colours passed through.
-    void SetUpPipe() {
-        GXInit(nullptr, 0);
-        GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
-        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, kSize, kSize);
-        GXSetDispCopyDst(kSize, kSize);
-        GXSetViewport(0, 0, kSize, kSize, 0, 1);
-        GXSetScissor(0, 0, kSize, kSize);
-        Mtx44 ortho;
-        C_MTXOrtho(ortho, 0, kSize, 0, kSize, 0, -100);
-        GXSetProjection(ortho, GX_ORTHOGRAPHIC);
-        GXSetCullMode(GX_CULL_NONE);
-        GXSetZMode(false, GX_ALWAYS, false);
-        SetUpPassColourDraw(GX_POS_XY);
-    }
+    void SetUpPipe() { SetUpPassColourPicture(kSize, kSize); }
 
     // A quad over pixels x0 .. x1 - 1, y0 .. y1 - 1.
     static void Quad(float x0, float y0, float x1, float y1, GXColor c) {
