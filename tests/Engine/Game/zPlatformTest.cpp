@@ -14,6 +14,7 @@
 #include "Engine/Game/zScene.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 #include "tests/Engine/Core/x/SkinnedModelTestSupport.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,7 +320,7 @@ protected:
         if (animated && !skin_.model.Anim) xAnimPoolAlloc(&scene_.mempool, static_cast<xEffectAttachIntf*>(&plat_), table_, &skin_.model);
     }
     /// The jaw on joints 1 and 2: talking, closed at 0, open at 30 degrees, half a second a cycle.
-    void Talk(int16_t jaw = 1, int16_t last = 2, float period = 0.5f) {
+    void Talk(int16_t jaw = 1, int16_t last = 2, float period = 0.5f, uint64_t effect = 0, uint32_t effectBone = 0) {
         PlatJawTestParams p{};
         p.jawBone = jaw;
         p.lastJawBone = last;
@@ -327,6 +328,8 @@ protected:
         p.minDegrees = 0.0f;
         p.maxDegrees = 30.0f;
         p.period = period;
+        p.effect = effect;
+        p.effectBone = effectBone;
         zPlatformEventCB(nullptr, &plat_, kPlatJawAnimateOn, reinterpret_cast<Zozu::EventAny*>(&p));
     }
     void Frames(int n) {
@@ -434,6 +437,36 @@ TEST_F(zPlatformJawTest, ACycleOfNoLengthTalksAtHalfASecond) {
     Frames(4);
     EXPECT_NEAR(std::fabs(At(Joint(1)).y), std::sin(18.75f * kPlatJawDeg), 1e-4);
     EXPECT_NEAR(At(Joint(1)).z, std::cos(18.75f * kPlatJawDeg), 1e-4);
+}
+
+TEST_F(zPlatformJawTest, TheJawsEffectPlaysAtItsBoneOfTheModelWhileItTalksAndGoesBackWhenItStops) {
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    FXSpawnTestTemplate effect{0x0000000200000099};
+    effect.Register();
+    Make(0);
+    Talk(1, 2, 0.5f, 0x0000000200000099, 2);
+    const zPlayerJawFlapper* jaw = plat_.jawFlapper;
+    ASSERT_NE(jaw, nullptr);
+    ASSERT_NE(jaw->fxSpawn, nullptr);
+    EXPECT_EQ(jaw->fxSpawn->mAsset, effect.Record());
+    EXPECT_EQ(jaw->fxSpawn->mModel, &skin_.model);
+    EXPECT_EQ(jaw->fxSpawn->mAttachBone, 2);
+    // Talking again gives the running point back before it takes another; a point given back plays
+    // out at the next pool update and is freed at the one after.
+    const auto settle = [] {
+        zFXScriptSpawnPtMgr::UpdateAll(kPlatJawFrame);
+        zFXScriptSpawnPtMgr::UpdateAll(kPlatJawFrame);
+    };
+    Talk(1, 2, 0.5f, 0x0000000200000099, 2);
+    settle();
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    EXPECT_EQ(jaw->fxSpawn, nullptr);
+    settle();
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
+    effect.Unregister();
+    pools.Close();
 }
 
 TEST_F(zPlatformJawTest, APlatformWhoseModelHasNoAnimationGetsNoJaw) {
