@@ -455,8 +455,10 @@ void JawAnimateOn(zPlatform* plat, const Zozu::EventAny* params) {
     jaw->Start();
 }
 
+// A jaw that was never set up has nothing to ease shut: left stopping, it would never finish (the
+// bend skips it) and every frame would restart the talk counter all jaws share.
 void JawAnimateOff(zPlatform* plat) {
-    if (plat->jawFlapper) plat->jawFlapper->Stop();
+    if (plat->jawFlapper && plat->jawFlapper->enabled) plat->jawFlapper->Stop();
 }
 
 } // namespace

@@ -431,6 +431,17 @@ TEST_F(zPlatformJawTest, AJawEventWithoutItsBonesOrWithBonesTheModelLacksLeavesT
     }
 }
 
+TEST_F(zPlatformJawTest, StoppingAJawThatWasNeverSetUpLeavesItOffAndTheSharedTalkCounterRunning) {
+    Make(0);
+    zPlatformEventCB(nullptr, &plat_, kPlatJawAnimateOn, nullptr);
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    ASSERT_NE(plat_.jawFlapper, nullptr);
+    EXPECT_EQ(plat_.jawFlapper->jawAnimState, zPlayerJawFlapper::JAW_ANIM_OFF);
+    zPlayerJawFlapper::timeCounter = 0.3f;
+    Frames(2);
+    EXPECT_FLOAT_EQ(zPlayerJawFlapper::timeCounter, 0.3f);
+}
+
 TEST_F(zPlatformJawTest, ACycleOfNoLengthTalksAtHalfASecond) {
     Make(0);
     Talk(1, 2, 0.0f);
