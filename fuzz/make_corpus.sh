@@ -590,7 +590,7 @@ curves() { printf '\x01'; line_curve '00000000 00000000 00000000'; printf '\xB1\
 { printf '\x00'; curve_camera 2 2; printf '\xB1\x0B'; curves; } >"$out/fuzz_curve_camera/curves-after.bin"
 
 # fuzz_sound_project: event projects of the audio kit: nested groups with 2-D and 3-D events,
-# user properties of each type, a looping stream; and the smallest project.
+# user properties of each type, named parameters, a looping stream; and the smallest project.
 mkdir -p "$out/fuzz_sound_project"
 cat >"$work/sound.txt" <<'DESC'
 project MUSCs
@@ -604,6 +604,8 @@ property ANIM string noStop
 event Level/Birds/tweet 3d min=2 max=40 instances=3 ms=20 rate=16000
 property SURFACE string default
 property gain float 0.25
+parameter rpm 800 7000
+parameter load 0 1
 DESC
 "$tool" sound build "$work/sound.txt" "$out/fuzz_sound_project/level.fev" >/dev/null
 printf 'project P\ngroup G\nevent G/e\n' >"$work/small.txt"

@@ -177,12 +177,16 @@ void LoadGlobal(zScene* scene, xSerial& s) {
         sound->SetMasterVolumeCine(cine);
         sound->SetMasterVolumeDialog(cine);
     }
-    // Without a save the area holds zeros, which would switch every controller's rumble off.
+    // Without a save the area holds zeros, which would switch every controller's rumble off: the
+    // primary player's controller follows its own vibration option instead.
     if (SaveDataExists()) {
         xRumble::Manager::Get()->RumbleLoad(&s);
     } else {
         char unsaved = 0;
         s.Read(&unsaved);
+        const int port = globals.playerPort;
+        if (port >= 0 && port < xRumble::kRumblePorts)
+            xRumble::Manager::Get()->EnableRumbling(static_cast<unsigned>(port), (globals.settings.option_vibration[port] & 1) != 0);
     }
     // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
     // game sets it, vertical inversion off and horizontal inversion on.
