@@ -49,6 +49,8 @@ struct StagePlan {
     int16_t sign[8], bias[8], mul[8], halve[8], lo[8], hi[8];
     /// a and d read zero and the arithmetic changes nothing: out = b c, which needs no clamp.
     bool product;
+    /// c reads zero: the lerp is a itself.
+    bool sum;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];

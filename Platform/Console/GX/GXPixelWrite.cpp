@@ -111,6 +111,21 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
             }
             return blended;
         }
+        // With one factor one, (255 x + y f + 127) / 255 is x + (y f + 127) / 255: the other side's
+        // product in 16 bits, then a saturating sum.
+        if (s.blendSrc == GX_BL_ONE || s.blendDst == GX_BL_ONE) {
+            const bool srcWhole = s.blendSrc == GX_BL_ONE;
+            const GXBlendFactor other = srcWhole ? s.blendDst : s.blendSrc;
+            const S8 top = Splat8(255);
+            for (int i = 0; i < n; i += 2) {
+                const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 whole = srcWhole ? sv : d, part = srcWhole ? d : sv;
+                const U8 product = reinterpret_cast<U8>(part) * reinterpret_cast<U8>(FactorOf(other, sv, d)) + 127;
+                const S8 v = whole + reinterpret_cast<S8>(DivideBy255(product));
+                Store(blended[i], Select(v > top, top, v));
+            }
+            return blended;
+        }
         // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
         // never sum past 255, else in 32.
         const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
