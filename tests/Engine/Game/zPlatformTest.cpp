@@ -1,19 +1,15 @@
 #include "Engine/Game/zPlatform.h"
 
-#include "Engine/Core/x/AnimDAE.h"
-#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xFFX.h"
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
-#include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlatFMRunTime.h"
 #include "Engine/Game/zPlayerJawFlapper.h"
-#include "Engine/Game/zScene.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
-#include "tests/Engine/Core/x/SkinnedModelTestSupport.h"
+#include "tests/Engine/Game/StillPoseTestSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <algorithm>
@@ -272,9 +268,6 @@ constexpr float kPlatJawFrame = 0.125f;
 constexpr float kPlatJawDeg = 0.017453293f;
 constexpr unsigned int kPlatJawAnimateOn = 0xE376FE77;
 
-// Every joint held still: joint 1 one unit above the root, joint 2 one unit ahead of joint 1.
-const char* const kPlatJawStillPose = "frames 1 1\njoints 3\ntranslate 1 0 0 1 0\ntranslate 2 0 0 0 1\n";
-
 // The jaw event's parameter as level data stores it.
 struct PlatJawTestParams {
     BE<int16_t> jawBone, lastJawBone;
@@ -286,26 +279,16 @@ struct PlatJawTestParams {
 };
 static_assert(sizeof(PlatJawTestParams) == 36);
 
-class zPlatformJawTest : public EntTest {
+class zPlatformJawTest : public EntTest, protected StillPoseScene {
 protected:
     void SetUp() override {
         EntTest::SetUp();
-        xAnimBlobEval = &AnimDAE::EvalForFile;
         zPlayerJawFlapper::timeCounter = 0.0f;
-        savedScene_ = globals.sceneCur;
-        globals.sceneCur = &scene_;
-        xAnimPoolInit(&scene_.mempool, 1, 1, 1, 0);
-        ASSERT_TRUE(skin_.Make({Graphics::kRootJoint, 0, 1}));
-        skin_.model.Flags |= World::kModelEvalOnUpdate;
-        table_ = xAnimTableNew("Platform", 72, nullptr, nullptr);
-        xAnimState* pose = xAnimTableNewState(table_, "Pose", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, 0, 0);
-        pose->Data = &clip_.box.file;
+        Open("Platform");
     }
     void TearDown() override {
-        globals.sceneCur = savedScene_;
+        Close();
         zPlayerJawFlapper::timeCounter = 0.0f;
-        xAnimBlobEval = nullptr;
         EntTest::TearDown();
     }
 
@@ -314,10 +297,10 @@ protected:
         Asset()->base.baseType = kPlatformTypeIndex;
         Asset()->modelInstance.modelPrototypeID = model;
         reinterpret_cast<Zozu::xEntMotionAsset*>(reinterpret_cast<Zozu::xPlatformAsset*>(record_)->shapeAndMotion)->type = Zozu::kMotionMech;
-        plat_.ogModel = &skin_.model;
+        plat_.ogModel = &skin.model;
         zPlatform_Init(&plat_, Asset());
         plat_.Reset();
-        if (animated && !skin_.model.Anim) xAnimPoolAlloc(&scene_.mempool, static_cast<xEffectAttachIntf*>(&plat_), table_, &skin_.model);
+        if (animated && !skin.model.Anim) xAnimPoolAlloc(&scene.mempool, static_cast<xEffectAttachIntf*>(&plat_), table, &skin.model);
     }
     /// The jaw on joints 1 and 2: talking, closed at 0, open at 30 degrees, half a second a cycle.
     void Talk(int16_t jaw = 1, int16_t last = 2, float period = 0.5f, uint64_t effect = 0, uint32_t effectBone = 0) {
@@ -335,10 +318,6 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) zPlatform_Update(&plat_, nullptr, kPlatJawFrame);
     }
-    const Math::Matrix43& Joint(int j) const { return skin_.model.mModelArt.model.GetJointMatrices()[j]; }
-    static xVec3 Right(const Math::Matrix43& m) { return {m.v[0].data.x, m.v[1].data.x, m.v[2].data.x}; }
-    static xVec3 At(const Math::Matrix43& m) { return {m.v[0].data.z, m.v[1].data.z, m.v[2].data.z}; }
-    static xVec3 Pos(const Math::Matrix43& m) { return {m.v[0].data.w, m.v[1].data.w, m.v[2].data.w}; }
     /// The jaw joint as the animation alone leaves it.
     void ExpectJawStill(const char* what) {
         EXPECT_NEAR(At(Joint(1)).z, 1.0f, 1e-6) << what;
@@ -346,11 +325,6 @@ protected:
         EXPECT_NEAR(Pos(Joint(2)).z - Pos(Joint(1)).z, 1.0f, 1e-6) << what;
     }
 
-    DescribedAnimClip clip_{kPlatJawStillPose};
-    SkinnedTestModel skin_;
-    xAnimTable* table_ = nullptr;
-    zScene scene_{};
-    zScene* savedScene_ = nullptr;
     zPlatform plat_;
 };
 
@@ -461,7 +435,7 @@ TEST_F(zPlatformJawTest, TheJawsEffectPlaysAtItsBoneOfTheModelWhileItTalksAndGoe
     ASSERT_NE(jaw, nullptr);
     ASSERT_NE(jaw->fxSpawn, nullptr);
     EXPECT_EQ(jaw->fxSpawn->mAsset, effect.Record());
-    EXPECT_EQ(jaw->fxSpawn->mModel, &skin_.model);
+    EXPECT_EQ(jaw->fxSpawn->mModel, &skin.model);
     EXPECT_EQ(jaw->fxSpawn->mAttachBone, 2);
     // Talking again gives the running point back before it takes another; a point given back plays
     // out at the next pool update and is freed at the one after.
