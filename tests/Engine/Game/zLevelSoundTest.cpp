@@ -167,7 +167,7 @@ TEST_F(zLevelSoundTest, AnEmitterFollowingASwarmTracksItsAveragePosition) {
     emitter->Reset();
     emitter->HandleEvent(kEventSoundFXPlay);
     ASSERT_TRUE(Playing(emitter->zsa.event));
-    EXPECT_EQ(emitter->zsa.pos, &swarm->averagePos);
+    ASSERT_EQ(emitter->zsa.pos, &swarm->averagePos);
     swarm->averagePos = {4.0f, 5.0f, 6.0f};
     EXPECT_FLOAT_EQ(emitter->zsa.pos->x, 4.0f);
     EXPECT_FLOAT_EQ(emitter->zsa.pos->z, 6.0f);

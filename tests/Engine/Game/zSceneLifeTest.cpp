@@ -18,6 +18,7 @@
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/System/Game.h"
+#include "Platform/Console/VI/VI.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/WorldPrivate.h"
@@ -576,6 +577,13 @@ TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
     EXPECT_EQ(Starting(StopTrace(), "scene TEST save"), (std::vector<std::string>{"scene TEST save 26"}));
     globals.autoSaveSlot = 0;
     System::gSysForceExit = false;
+    // The save the shut-down started runs to its end: the next case finds the save system idle.
+    for (int frame = 0; frame < 600 && TRC::IsSaveSystemBusy(); ++frame) {
+        TRC::trcModule->Update(0);
+        VIWaitForRetrace();
+    }
+    EXPECT_FALSE(TRC::IsSaveSystemBusy());
+    TRC::trcModule->saveLoad.saveEnabled = false;
 }
 
 TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
