@@ -89,6 +89,20 @@ for name in "${created[@]}"; do
           for ((w = 0; w < words; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_blob/overrun-$name-$words.bin"
     done
 done
+# Records whose header claims another type than the one their blob makes (bit 1 of the language byte,
+# the claimed type's index after the blob's own): each NPC kind claiming each other one, and each kind
+# with a downcast of its own claiming the spawner; 256 zero words each.
+claim_seed() {
+    { printf "\\x02\\x01\\x$(printf %02x "$(type_index "$1")")\\x$(printf %02x "$(type_index "$2")")"
+      head -c 1024 /dev/zero; } >"$out/fuzz_blob/claim-$1-as-$2.bin"
+}
+npc_kinds=(NPCGeneric GenericSpawner VYRNGeneric GenericSwarm VYRNBiplane)
+for made in "${npc_kinds[@]}"; do
+    for claimed in "${npc_kinds[@]}"; do
+        if [ "$made" != "$claimed" ]; then claim_seed "$made" "$claimed"; fi
+    done
+done
+for made in TriggerOG TriggerEnt Direction Ledge BugSpawner PlayerAICommand; do claim_seed "$made" GenericSpawner; done
 # Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
 hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
 zeros() { head -c "$1" /dev/zero; }

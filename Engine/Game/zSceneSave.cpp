@@ -71,7 +71,7 @@ zEnt* AsEnt(xBase* object) {
 }
 
 void SaveObject(xBase* object, xSerial* s) {
-    switch (KindOf(object->baseType)) {
+    switch (KindOf(object->typeID)) {
     case SaveKind::Base:
     case SaveKind::MovePoint: xBaseSave(object, s); break; // a move point writes what the group routine writes
     case SaveKind::Group: xGroupSave(static_cast<xGroup*>(object), s); break;
@@ -91,7 +91,7 @@ void SaveObject(xBase* object, xSerial* s) {
 }
 
 void LoadObject(xBase* object, xSerial* s) {
-    switch (KindOf(object->baseType)) {
+    switch (KindOf(object->typeID)) {
     case SaveKind::Base:
     case SaveKind::MovePoint: xBaseLoad(object, s); break;
     case SaveKind::Group: xGroupLoad(static_cast<xGroup*>(object), s); break;

@@ -7,6 +7,7 @@
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -19,7 +20,7 @@ constexpr uint32_t kTripNoCountdown = 0xFFFFFFFF;
 } // namespace
 
 bool zTrip::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTripAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && r->base.baseType.Get() == handle->typeID && std::isfinite(r->tripPosition.x.Get()) &&
+    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && std::isfinite(r->tripPosition.x.Get()) &&
            std::isfinite(r->tripPosition.y.Get()) && std::isfinite(r->tripPosition.z.Get());
 }
 

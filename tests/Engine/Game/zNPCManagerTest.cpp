@@ -47,7 +47,7 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseO
     xBase objects[std::size(filed)];
     int npcs = 0;
     for (size_t i = 0; i < std::size(filed); ++i) {
-        objects[i].baseType = RTTID_IndexOfName(filed[i].type);
+        objects[i].baseType = objects[i].typeID = RTTID_IndexOfName(filed[i].type);
         zSceneAddObject(scene, &objects[i]);
         npcs += filed[i].npc;
     }
@@ -70,7 +70,7 @@ TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInsi
     zNPCEntity bodies[std::size(placed)];
     xEntFrame frames[std::size(placed)]{};
     for (size_t i = 0; i < std::size(placed); ++i) {
-        npcs[i].baseType = RTTID_IndexOfName(placed[i].type);
+        npcs[i].baseType = npcs[i].typeID = RTTID_IndexOfName(placed[i].type);
         frames[i].mat.pos = placed[i].at;
         bodies[i].frame = &frames[i];
         if (placed[i].body) npcs[i].npcEntity = &bodies[i];
