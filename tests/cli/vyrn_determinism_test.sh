@@ -13,7 +13,7 @@ build_demo_disc "$source_dir" "$tool"
 
 for run in 1 2; do
     mkdir -p "$work/nand$run" "$work/frames$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --trace=frame,load,state --dump-frames="$work/frames$run",120
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --input="$menu_start" --trace=frame,load,state --dump-frames="$work/frames$run",120
     cp "$work/out" "$work/trace$run"
 done
 # The frames shown are the same pictures, byte for byte.
