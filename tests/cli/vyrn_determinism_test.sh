@@ -13,7 +13,7 @@ build_demo_disc "$source_dir" "$tool"
 
 for run in 1 2; do
     mkdir -p "$work/nand$run" "$work/frames$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --trace=frame,load,state --dump-frames="$work/frames$run",120
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --input="$menu_start" --trace=frame,load,state --dump-frames="$work/frames$run",120
     cp "$work/out" "$work/trace$run"
     grep -o "MEM1 [0-9]* of [0-9]* bytes in use" <<<"$err" >"$work/mem$run" || fail "run $run printed no MEM1 line: $err"
 done
