@@ -57,6 +57,23 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseO
     zSceneExit(0);
 }
 
+// The temporary animation pools a scene's start sizes for its NPCs lie in the scene's memory: each exit
+// empties them, so no scene lends what the one before it made.
+TEST_F(zNPCManagerTest, EachSceneExitEmptiesTheTemporaryAnimationPools) {
+    xAnimState state{};
+    for (int scene = 0; scene < 2; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_NE(zSceneOpen(zSceneIdOf("JU01")), nullptr);
+        xAnimTempTransitionInit(4);
+        xAnimTempStateInit(4);
+        EXPECT_NE(xAnimTempTransitionAlloc(nullptr), nullptr);
+        EXPECT_NE(xAnimTempStateAlloc(&state), nullptr);
+        zSceneExit(0);
+        EXPECT_EQ(xAnimTempTransitionAlloc(nullptr), nullptr);
+        EXPECT_EQ(xAnimTempStateAlloc(&state), nullptr);
+    }
+}
+
 TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
     zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
     ASSERT_NE(scene, nullptr);
