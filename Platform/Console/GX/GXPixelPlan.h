@@ -51,6 +51,8 @@ struct StagePlan {
     bool product;
     /// c reads zero: the lerp is a itself.
     bool sum;
+    /// a reads zero: the lerp is b c alone.
+    bool scale;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];
