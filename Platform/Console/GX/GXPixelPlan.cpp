@@ -226,8 +226,7 @@ void MakePlan(Plan& p) {
     p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
-    p.zEarly = s.zEnable && s.zCompBeforeTex;
-    p.zLate = s.zEnable && !s.zCompBeforeTex;
+    p.zTest = s.zEnable;
     p.zFunc = s.zFunc;
     p.alphaTest = false;
     for (int a = 0; a < 256; ++a) {

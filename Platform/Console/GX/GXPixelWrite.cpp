@@ -7,16 +7,6 @@
 namespace GXInternal {
 namespace {
 
-// Four pixels a step; the lanes past the row's end (the next row's pixels in the batch) keep their
-// `alive`. Depths are below 2^24, so signed comparisons order them.
-template <typename Cmp>
-void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
-    for (int i = 0; i < n; i += 4) {
-        const I4 beyond = LaneIndices() >= n - i;
-        Store(alive + i, Load<I4>(alive + i) & (cmp(Load<I4>(z + i), Load<I4>(zbuf + i)) | beyond));
-    }
-}
-
 // One factor of two pixels' lanes (0..255), from their source colours and the frame buffer's.
 inline S8 FactorOf(GXBlendFactor f, S8 s, S8 d) {
     const S8 top = Splat8(255);
@@ -153,20 +143,6 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
     return src;
 }
 
-// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
-void DepthTestRow(GXCompare zFunc, int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
-    switch (zFunc) {
-    case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
-    case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a < b; }); break;
-    case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a == b; }); break;
-    case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a <= b; }); break;
-    case GX_GREATER: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a > b; }); break;
-    case GX_NEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a != b; }); break;
-    case GX_GEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a >= b; }); break;
-    case GX_ALWAYS: break;
-    }
-}
-
 } // namespace
 
 void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
@@ -199,7 +175,6 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        if (plan.zLate) DepthTestRow(plan.zFunc, n, z, zbuf, alive);
         const uint32_t* packed = &b.packed[row.first];
         if (plan.blend) {
             PackColors(plan, Blend(b, plan, n, color + row.first, dst), n, b.rowPacked);

@@ -14,7 +14,7 @@ void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
 /// The colours as the frame buffer keeps them (its bits of each lane, the written alpha), one word a pixel.
 void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed);
 /// Writes the batch's live pixels, row by row: their colours (packed already, or without blending
-/// off, `color` blended with the frame buffer and packed) and depths; the late depth test first.
+/// off, `color` blended with the frame buffer and packed) and depths.
 void WriteBatch(const Plan& plan, PixelBatch& batch, const Lanes* color);
 
 } // namespace GXInternal

@@ -64,10 +64,10 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
 }
 
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    if (!plan.zEarly && !plan.zLate && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
     // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
     // in the form (a lane mask or a truth value) the other tests give.
-    switch (plan.zEarly ? plan.zFunc : GX_ALWAYS) {
+    switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
     case GX_NEVER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z != z; });
     case GX_LESS: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z < old; });
     case GX_EQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z == old; });
