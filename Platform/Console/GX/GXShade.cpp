@@ -169,8 +169,6 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
         Lanes* color = CombineTev(b, plan);
         if (plan.alphaTest) AlphaTestBatch(b, plan, color);
         if (plan.fog.on) FogBatch(b, plan.fog, color);
-        // Without blending the colours written do not depend on the frame buffer's.
-        if (!plan.blend) PackColors(plan, color, b.pixels, b.packed);
         WriteBatch(plan, b, color);
     }
     b.rows = 0;
