@@ -25,7 +25,7 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
 }
 
 // 1 / w and, unless the draw reads no depth (no depth test, no fog), depth in 24 bits, four pixels
-// at a time; where the depth test runs early, with each pixel's result, else every pixel alive.
+// at a time; each pixel alive where it passes the draw's depth test, or every one without a test.
 // True when some pixel is alive.
 template <bool kDepth, typename Pass>
 bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
