@@ -51,6 +51,8 @@ struct StagePlan {
     bool product;
     /// c reads zero: the lerp is a itself.
     bool sum;
+    /// a reads zero: the lerp is b c alone.
+    bool scale;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];
@@ -67,7 +69,10 @@ struct Plan {
     TexPlan tex[GX_MAX_TEVSTAGE];
     int16_t regConst[4][4]; ///< the registers' values before any stage writes them
     bool useColor[2];
-    bool zEarly, zLate;
+    /// The depth compare, before the pixels are shaded: a batch holds each pixel of one triangle once
+    /// and the depth buffer changes only at the write, after the alpha compare, so comparing first
+    /// keeps the pixels that comparing after the alpha compare would.
+    bool zTest;
     GXCompare zFunc;
     bool alphaTest; ///< the alpha compare can fail a pixel
     bool alphaPass[256]; ///< whether it passes each alpha

@@ -25,7 +25,7 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
 }
 
 // 1 / w and, unless the draw reads no depth (no depth test, no fog), depth in 24 bits, four pixels
-// at a time; where the depth test runs early, with each pixel's result, else every pixel alive.
+// at a time; each pixel alive where it passes the draw's depth test, or every one without a test.
 // True when some pixel is alive.
 template <bool kDepth, typename Pass>
 bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
@@ -64,10 +64,10 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
 }
 
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    if (!plan.zEarly && !plan.zLate && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
     // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
     // in the form (a lane mask or a truth value) the other tests give.
-    switch (plan.zEarly ? plan.zFunc : GX_ALWAYS) {
+    switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
     case GX_NEVER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z != z; });
     case GX_LESS: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z < old; });
     case GX_EQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z == old; });
@@ -169,8 +169,6 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
         Lanes* color = CombineTev(b, plan);
         if (plan.alphaTest) AlphaTestBatch(b, plan, color);
         if (plan.fog.on) FogBatch(b, plan.fog, color);
-        // Without blending the colours written do not depend on the frame buffer's.
-        if (!plan.blend) PackColors(plan, color, b.pixels, b.packed);
         WriteBatch(plan, b, color);
     }
     b.rows = 0;
