@@ -28,7 +28,7 @@ for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0
     read -r pack model slot <<<"$character"
     rm -rf "$work/run" "$work/nand" && cp -r "$disc" "$work/run" && mkdir -p "$work/nand"
     without_model "$pack" "$model"
-    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=936
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=936 --input="$menu_start"
     grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
         fail "$pack: the player without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
     grep -q "^vyrn: 936 frames" <<<"$err" || fail "$pack: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
