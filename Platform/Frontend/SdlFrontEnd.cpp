@@ -23,7 +23,6 @@ struct SdlWindow {
     SDL_GameController* controllers[Frontend::kHostPads] = {};
     SDL_AudioDeviceID audio = 0; ///< 0: the host gives no sound; the window goes on without it
     Frontend::HostPads pads;
-    uint8_t rgb[kSdlMaxWidth * kSdlMaxHeight * 3];
 } gSdl;
 
 // Sound is queued as the audio kit mixes it, at each of its updates, on the game's own thread.
@@ -82,11 +81,12 @@ bool SdlOpen(char* why, size_t whySize) {
     return true;
 }
 
-// The texture and the window take the size of a picture of another size.
+// The texture and the window take the size of a picture of another size. The texture's pixels are
+// 32-bit words, which renderers take as they stand, so a frame is converted once and copied once.
 bool SdlFitPicture(uint32_t width, uint32_t height) {
     if (gSdl.texture && width == gSdl.width && height == gSdl.height) return true;
     if (gSdl.texture) SDL_DestroyTexture(gSdl.texture);
-    gSdl.texture = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
+    gSdl.texture = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
                                      static_cast<int>(height));
     gSdl.width = width;
     gSdl.height = height;
@@ -101,8 +101,11 @@ bool SdlFitPicture(uint32_t width, uint32_t height) {
 void SdlShow(const void* xfb, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > kSdlMaxWidth || height > kSdlMaxHeight) return;
     if (!SdlFitPicture(width, height)) return;
-    VIConvertFrame(xfb, width, height, gSdl.rgb);
-    SDL_UpdateTexture(gSdl.texture, nullptr, gSdl.rgb, static_cast<int>(width * 3));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gSdl.texture, nullptr, &pixels, &pitch) != 0) return;
+    VIConvertFrameXrgb(xfb, width, height, static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(gSdl.texture);
     // However the window is sized, the picture keeps its shape, bordered in black.
     int windowWidth = 0, windowHeight = 0;
     SDL_GetRendererOutputSize(gSdl.renderer, &windowWidth, &windowHeight);

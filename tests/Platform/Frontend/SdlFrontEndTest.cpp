@@ -1,5 +1,6 @@
 // Built with the window only (VYRN_WINDOW): SDL's dummy video driver stands in for a display.
 #include "Platform/Console/Pad/Pad.h"
+#include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/FrontEnd.h"
 
 #include <SDL.h>
@@ -72,6 +73,22 @@ TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
     EXPECT_EQ(MiddlePixel(window), 0xFF0000u);
     frontEnd_->show(nullptr, 640, 528);
     EXPECT_EQ(MiddlePixel(window), 0u);
+}
+
+TEST_F(SdlFrontEndTest, TheWindowShowsTheSamePixelsAsTheFrameDumps) {
+    // Y, U and V over their whole range, clamped colours among them, at a width that is not a whole
+    // number of the XFB's 16-pixel blocks.
+    constexpr uint32_t kWidth = 638, kHeight = 200, kStride = 640 * 2;
+    static uint8_t xfb[kStride * kHeight];
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t i = 0; i < kWidth * 2; ++i) xfb[y * kStride + i] = static_cast<uint8_t>(i * 37 + y * 11);
+    frontEnd_->show(xfb, kWidth, kHeight);
+    std::vector<uint8_t> dumped(size_t{kWidth} * kHeight * 3), shown(dumped.size());
+    VIConvertFrame(xfb, kWidth, kHeight, dumped.data());
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB24, shown.data(), kWidth * 3), 0) << SDL_GetError();
+    EXPECT_TRUE(shown == dumped);
 }
 
 TEST_F(SdlFrontEndTest, KeysBecomeTheFirstRemotesButtonsAndClosingTheWindowPressesPower) {
