@@ -149,7 +149,9 @@ void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
     for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
 }
 
-void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+namespace {
+
+void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
     uint32_t* depths = EfbDepth();
     uint32_t written;
@@ -187,6 +189,15 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
         }
     }
+}
+
+__attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOnAnyHost(plan, b, color); }
+
+} // namespace
+
+void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    if (HostRunsAvx2()) WriteBatchOnAvx2(plan, b, color);
+    else WriteBatchOnAnyHost(plan, b, color);
 }
 
 } // namespace GXInternal

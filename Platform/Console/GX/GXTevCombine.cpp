@@ -188,9 +188,7 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     else RunArithmetic<kLerpAny>(in, sp, outC, outA, count);
 }
 
-} // namespace
-
-Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
+Lanes* CombineTevOnAnyHost(PixelBatch& b, const Plan& plan) {
     const int count = b.pixels;
     bool live[4] = {false, false, false, false};
     for (int t = 0; t < plan.stages; ++t) RunStage(b, plan, plan.stage[t], live, count);
@@ -208,6 +206,14 @@ Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
         Store(out[i], Select(v > top, top, v));
     }
     return out;
+}
+
+__attribute__((target("avx2"), flatten)) Lanes* CombineTevOnAvx2(PixelBatch& b, const Plan& plan) { return CombineTevOnAnyHost(b, plan); }
+
+} // namespace
+
+Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
+    return HostRunsAvx2() ? CombineTevOnAvx2(b, plan) : CombineTevOnAnyHost(b, plan);
 }
 
 } // namespace GXInternal

@@ -218,9 +218,7 @@ void SampleLevels(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     }
 }
 
-} // namespace
-
-void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+void SampleOnAnyHost(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     const int count = b.pixels;
     const DecodedTexture* t = tp.texture;
     if (!t) {
@@ -266,6 +264,15 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
                                TexelPair(texels, b.corner[2][i], b.corner[2][i + 1]), TexelPair(texels, b.corner[3][i], b.corner[3][i + 1]),
                                Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
     }
+}
+
+__attribute__((target("avx2"), flatten)) void SampleOnAvx2(PixelBatch& b, const TexPlan& tp, Lanes* out) { SampleOnAnyHost(b, tp, out); }
+
+} // namespace
+
+void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+    if (HostRunsAvx2()) SampleOnAvx2(b, tp, out);
+    else SampleOnAnyHost(b, tp, out);
 }
 
 } // namespace GXInternal
