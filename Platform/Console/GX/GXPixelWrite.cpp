@@ -118,6 +118,17 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
         }
         // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
         // never sum past 255, else in 32.
+        if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
+            // The common mix by the source's alpha, its factors made in the loop without asking
+            // which they are.
+            for (int i = 0; i < n; i += 2) {
+                const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 fs = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7), fd = Splat8(255) - fs;
+                const U8 x = reinterpret_cast<U8>(sv) * reinterpret_cast<U8>(fs) + reinterpret_cast<U8>(d) * reinterpret_cast<U8>(fd) + 127;
+                Store(blended[i], reinterpret_cast<S8>(DivideBy255(x)));
+            }
+            return blended;
+        }
         const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
         const U4 top = U4{} + 255, round = U4{} + 127;
         for (int i = 0; i < n; i += 2) {
