@@ -9,13 +9,10 @@
 // - two synthetic frames of 10,000 and 960 lit, textured, depth-tested triangles covering the picture
 //   three times, which tell the cost of the pixels from that of the triangles and their spans.
 
+#include "bench/DemoFrameBenchRig.h"
 #include "bench/GXCoverScene.h"
-#include "bench/GXDemoLevel.h"
 
 #include "Platform/Console/GX/GXCallLog.h"
-#include "Platform/Console/GX/GXWorkers.h"
-#include "Platform/Host/Harness.h"
-#include "Source/Engine/Memory/ThreadStack.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,37 +22,14 @@ constexpr double kFrameGoalSeconds = 1.0 / 60.0;
 constexpr double kSubmissionGoalSeconds = 0.1e-3;
 constexpr double kShadowGoalSeconds = 2e-3;
 
-// The workers of a run: its argument, or for runs without one the count a run starts with.
-class Workers {
-public:
-    explicit Workers(int count) { Host::GetHarness().GXWorkers().SetCount(count); }
-    ~Workers() { Host::GetHarness().GXWorkers().SetCount(GXWorkerControls::StartCount()); }
-};
-
-GXScenes::DemoFrame* MadeDemoFrame() {
-    static GXScenes::DemoFrame frame;
-    static const bool made = [] {
-        OSInit();
-        if (!Memory::IsHeapInitialized) Memory::InitializePhysicalMemory();
-        Memory::CreateThreadStack(0x80000, 0);
-        return frame.Create();
-    }();
-    return made ? &frame : nullptr;
-}
-
 void DemoFrames(benchmark::State& state, bool busy, bool recordOnly, double goalSeconds) {
     GXScenes::DemoFrame* frame = MadeDemoFrame();
     if (!frame) {
         state.SkipWithError("the demo level's frame cannot be made");
         return;
     }
-    const Workers workers(recordOnly ? 1 : static_cast<int>(state.range(0)));
-    // The display as the game starts it: its buffers and the pipe's copy set-up, which the other
-    // benchmarks' pipe set-ups change; then, as at the game's render start-up, the render states'
-    // defaults and an empty sampler cache, which a pipe made afresh no longer has.
-    Graphics::Display::Create();
-    Graphics::RenderState::LoadDefaults();
-    Graphics::SamplerState::InvalidateCache();
+    const GXBenchWorkers workers(recordOnly ? 1 : static_cast<int>(state.range(0)));
+    const DemoDisplayBenchRig display;
     frame->SetBusy(busy);
     Host::GetHarness().GXCalls().SetRecordOnly(recordOnly);
     const double shadowBefore = frame->ShadowSeconds();
@@ -68,7 +42,6 @@ void DemoFrames(benchmark::State& state, bool busy, bool recordOnly, double goal
     // pixels); a frame that shows nothing measures nothing.
     if (!recordOnly && frame->LitPixels() < 3072) state.SkipWithError("the demo level's frame shows nothing");
     if (!recordOnly && frame->ShadowTexels() == 0) state.SkipWithError("the dancer casts no shadow");
-    Graphics::Display::Destroy();
     // Seconds per frame next to the goal, both printed with SI prefixes (16.6667m = 1/60 s).
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = goalSeconds;
@@ -86,7 +59,7 @@ void BM_GXBusyLevelFrame(benchmark::State& state) { DemoFrames(state, true, fals
 BENCHMARK(BM_GXBusyLevelFrame)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void DrawFrames(benchmark::State& state, int columns, const int (&rows)[3]) {
-    const Workers workers(static_cast<int>(state.range(0)));
+    const GXBenchWorkers workers(static_cast<int>(state.range(0)));
     GXScenes::CoverScene scene;
     scene.SetUpPipe();
     for (auto _ : state) {

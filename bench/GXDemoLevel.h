@@ -158,13 +158,23 @@ public:
     /// The frames drawn so far, which pose the dancers.
     void SetFrameCount(int frames) { frame_ = frames; }
 
-    // One frame as the render frame draws it: the kits numbered, the scene's bounds and the
-    // viewports' lights brought up to date, the build pass, the 3-D viewport's run of one shader reference, the UI viewport
-    // (whose start applies the glow) and the screen's copy.
+    /// One frame: the figures posed, then drawn.
     void Draw() {
+        Animate();
+        Render();
+    }
+
+    /// The dancer and the busy level's figures take the pose of the next frame.
+    void Animate() {
         PoseDancer(joints_, 0.3f * std::sin(0.1f * static_cast<float>(frame_)));
         for (int i = 0; busy_ && i < kFigures; ++i) PoseDancer(figureJoints_[i], 0.3f * std::sin(0.1f * static_cast<float>(frame_) + 0.7f * static_cast<float>(i)));
         ++frame_;
+    }
+
+    // The frame as the render frame draws it: the kits numbered, the scene's bounds and the
+    // viewports' lights brought up to date, the build pass, the 3-D viewport's run of one shader reference, the UI viewport
+    // (whose start applies the glow) and the screen's copy.
+    void Render() {
         Graphics::LightKitManager::g_instance->RefreshLightKitList();
         scene_.UpdateDynamicBounds();
         scene_.UpdateLightArrays();

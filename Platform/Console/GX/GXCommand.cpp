@@ -58,13 +58,7 @@ void TransformPart(void* job, int index, PixelBatch&) {
     const auto& j = *static_cast<const SpreadJob*>(job);
     const uint32_t first = static_cast<uint32_t>(index) * j.perPart;
     const uint32_t end = first + j.perPart < j.count ? first + j.perPart : j.count;
-    StreamVertex raw;
-    const char* why = "";
-    for (uint32_t k = first; k < end; ++k) {
-        // The first vertex was read alone: whether a vertex can be read depends on the layout only.
-        ReadStreamVertex(j.data + static_cast<size_t>(k) * j.vertexSize, *j.layout, raw, why);
-        TransformVertex(raw, j.out[k]);
-    }
+    TransformVertices(j.data, j.vertexSize, *j.layout, first, end, j.out);
 }
 
 // Whether the scratch holds `count` vertices, grown if need be.

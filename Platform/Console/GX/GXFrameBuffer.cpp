@@ -106,6 +106,20 @@ void BoxMean(const uint8_t* upper, const uint8_t* lower, int c0, int c1, uint8_t
     for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>(sum[k]);
 }
 
+// Two neighbouring boxes, columns first to first + 3 of the rows upper and lower, the same means
+// into out's eight bytes.
+void TwoBoxMeans(const uint8_t* upper, const uint8_t* lower, int first, uint8_t* out) {
+    using GXInternal::B16;
+    using GXInternal::U8;
+    const B16 u = GXInternal::Load<B16>(upper + 4 * first), l = GXInternal::Load<B16>(lower + 4 * first);
+    const U8 left = reinterpret_cast<U8>(__builtin_shufflevector(u, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23)) +
+                    reinterpret_cast<U8>(__builtin_shufflevector(l, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    const U8 right = reinterpret_cast<U8>(__builtin_shufflevector(u, B16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31)) +
+                     reinterpret_cast<U8>(__builtin_shufflevector(l, B16{}, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+    const U8 sum = (__builtin_shufflevector(left, right, 0, 1, 2, 3, 8, 9, 10, 11) + __builtin_shufflevector(left, right, 4, 5, 6, 7, 12, 13, 14, 15) + 2) >> 2;
+    GXInternal::Store(out, __builtin_convertvector(sum, GXInternal::B8));
+}
+
 // The copy's own working memory, on the host's heap like the decoded textures: kept from copy to
 // copy and grown when a larger one comes.
 uint8_t* CopyRoom(size_t bytes) {
@@ -203,7 +217,15 @@ void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
         const uint8_t* upper = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top, last)) * GXInternal::kEfbStride;
         const uint8_t* lower = GXInternal::EfbColor() + 4 * static_cast<size_t>(std::min(top + c.step - 1, last)) * GXInternal::kEfbStride;
         uint8_t* out = c.rgba + 4 * static_cast<size_t>(y) * static_cast<size_t>(c.w);
-        for (int x = 0; x < c.w; ++x) {
+        // The columns within the source a span at a time; past its right edge, its last column.
+        int x = 0;
+        if (c.step == 1) {
+            x = std::clamp(right - c.src.left + 1, 0, c.w);
+            std::memcpy(out, upper + 4 * c.src.left, 4 * static_cast<size_t>(x));
+        } else {
+            for (; x + 1 < c.w && c.src.left + 2 * x + 3 <= right; x += 2) TwoBoxMeans(upper, lower, c.src.left + 2 * x, out + 4 * x);
+        }
+        for (; x < c.w; ++x) {
             const int first = c.src.left + x * c.step;
             if (c.step == 1) std::memcpy(out + 4 * x, upper + 4 * std::min(first, right), 4);
             else BoxMean(upper, lower, std::min(first, right), std::min(first + 1, right), out + 4 * x);
@@ -212,6 +234,10 @@ void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
     GXTex::EncodeTileRows(c.rgba, static_cast<uint32_t>(c.w), static_cast<uint32_t>(c.h), c.format, c.out, static_cast<uint32_t>(firstRow),
                           static_cast<uint32_t>(endRow));
 }
+
+// The copies' parts built for processors that run AVX2 (see HostRunsAvx2), chosen once a copy.
+__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { DisplayCopyPart(job, index, b); }
+__attribute__((target("avx2"), flatten)) void TextureCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { TextureCopyPart(job, index, b); }
 
 } // namespace
 
@@ -268,7 +294,7 @@ void GXCopyDisp(void* destination, bool clear) {
     copy.weight[2] = k[5] + k[6];
     copy.filter = s.copyVFilter && !(copy.weight[0] == 0 && copy.weight[1] == 64 && copy.weight[2] == 0);
     copy.lines = static_cast<int>(std::floor(static_cast<float>(copy.src.height) * s.dispCopyYScale + 0.5f));
-    GXInternal::RunJob(GXInternal::PartsOf(copy.lines), DisplayCopyPart, &copy);
+    GXInternal::RunJob(GXInternal::PartsOf(copy.lines), GXInternal::HostRunsAvx2() ? DisplayCopyPartOnAvx2 : DisplayCopyPart, &copy);
     if (clear) ClearRect(copy.src);
 }
 
@@ -303,7 +329,7 @@ void GXCopyTex(void* destination, bool clear) {
     const uint32_t tileHeight = GXTex::FormatTile(copy.format).height;
     copy.tileRows = static_cast<int>((GXInternal::kPartLines + tileHeight - 1) / tileHeight);
     const int tileRows = static_cast<int>(GXTex::TileRows(static_cast<uint32_t>(copy.h), copy.format));
-    GXInternal::RunJob((tileRows + copy.tileRows - 1) / copy.tileRows, TextureCopyPart, &copy);
+    GXInternal::RunJob((tileRows + copy.tileRows - 1) / copy.tileRows, GXInternal::HostRunsAvx2() ? TextureCopyPartOnAvx2 : TextureCopyPart, &copy);
     if (clear) ClearRect(copy.src);
 }
 

@@ -118,6 +118,17 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
         }
         // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
         // never sum past 255, else in 32.
+        if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
+            // The common mix by the source's alpha, its factors made in the loop without asking
+            // which they are.
+            for (int i = 0; i < n; i += 2) {
+                const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 fs = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7), fd = Splat8(255) - fs;
+                const U8 x = reinterpret_cast<U8>(sv) * reinterpret_cast<U8>(fs) + reinterpret_cast<U8>(d) * reinterpret_cast<U8>(fd) + 127;
+                Store(blended[i], reinterpret_cast<S8>(DivideBy255(x)));
+            }
+            return blended;
+        }
         const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
         const U4 top = U4{} + 255, round = U4{} + 127;
         for (int i = 0; i < n; i += 2) {
@@ -149,7 +160,9 @@ void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
     for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
 }
 
-void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+namespace {
+
+void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
     uint32_t* depths = EfbDepth();
     uint32_t written;
@@ -187,6 +200,15 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
         }
     }
+}
+
+__attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOnAnyHost(plan, b, color); }
+
+} // namespace
+
+void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    if (HostRunsAvx2()) WriteBatchOnAvx2(plan, b, color);
+    else WriteBatchOnAnyHost(plan, b, color);
 }
 
 } // namespace GXInternal

@@ -152,9 +152,7 @@ void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int w
     }
 }
 
-} // namespace
-
-void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
+void ShadeBatchOnAnyHost(PixelBatch& b, const Plan& plan, const Planes& pl) {
     if (InterpolateDepth(b, pl, plan)) {
         for (int c = 0; c < 2; ++c)
             if (plan.useColor[c]) InterpolateColor(b, pl, c);
@@ -173,6 +171,15 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
     }
     b.rows = 0;
     b.pixels = 0;
+}
+
+__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan, const Planes& pl) { ShadeBatchOnAnyHost(b, plan, pl); }
+
+} // namespace
+
+void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
+    if (HostRunsAvx2()) ShadeBatchOnAvx2(b, plan, pl);
+    else ShadeBatchOnAnyHost(b, plan, pl);
 }
 
 } // namespace GXInternal

@@ -33,6 +33,14 @@ inline void Store(T* p, V v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+/// Whether the host's processor runs AVX2: the per-pixel steps then run builds of themselves for it,
+/// whose integer and float arithmetic is the same lane for lane (no fused multiply-adds), only fewer
+/// instructions (three-operand forms, byte shuffles, 32-bit multiplies and blends in one each).
+inline bool HostRunsAvx2() {
+    static const bool runs = __builtin_cpu_supports("avx2");
+    return runs;
+}
+
 /// Every lane v.
 inline S8 Splat8(int16_t v) { return S8{v, v, v, v, v, v, v, v}; }
 

@@ -149,6 +149,60 @@ void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lan
     }
 }
 
+// Four pixels' lanes at once, for the build made for AVX2 (whose 256-bit registers hold them); only
+// ever called there.
+using WS16 = int16_t __attribute__((vector_size(32)));
+using WU16 = uint16_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline WS16 LoadQuad(const Lanes* p) {
+    WS16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+__attribute__((target("avx2"))) inline void StoreQuad(Lanes* p, WS16 v) { std::memcpy(p, &v, sizeof v); }
+// Two pixels' lanes, repeated for the next two.
+__attribute__((target("avx2"))) inline WS16 Twice(const int16_t* lanes) {
+    const S8 v = Load<S8>(lanes);
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+__attribute__((target("avx2"))) inline WS16 SelectQuad(WS16 mask, WS16 a, WS16 b) { return (a & mask) | (b & ~mask); }
+
+// RunArithmetic four pixels a step.
+template <LerpForm kForm>
+__attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+    const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
+    const WS16 sign = Twice(sp.sign), bias = Twice(sp.bias), mul = Twice(sp.mul), halve = Twice(sp.halve), lo = Twice(sp.lo), hi = Twice(sp.hi);
+    const WS16 byte = WS16{} + 255, full = WS16{} + 256;
+    for (int i = 0; i < count; i += 4) {
+        WS16 lerp;
+        if constexpr (kForm == kLerpSum) {
+            lerp = LoadQuad(in[0] + i) & byte;
+        } else if constexpr (kForm == kLerpScale) {
+            WS16 c = LoadQuad(in[2] + i) & byte;
+            c += c >> 7;
+            // Products and sums of at most 256 * 255 in 16 bits, shifted as unsigned.
+            lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>((LoadQuad(in[1] + i) & byte) * c) >> 8);
+        } else {
+            const WS16 a = LoadQuad(in[0] + i) & byte, bb = LoadQuad(in[1] + i) & byte;
+            WS16 c = LoadQuad(in[2] + i) & byte;
+            c += c >> 7;
+            lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>(a * (full - c) + bb * c) >> 8);
+        }
+        const WS16 d = LoadQuad(in[3] + i);
+        WS16 v = (d + sign * lerp + bias) * mul;
+        v = SelectQuad(halve, v >> 1, v);
+        v = SelectQuad(v < lo, lo, v);
+        v = SelectQuad(v > hi, hi, v);
+        if (outC == outA) {
+            StoreQuad(outC + i, v);
+        } else {
+            StoreQuad(outC + i, SelectQuad(alphaLanes, LoadQuad(outC + i), v));
+            StoreQuad(outA + i, SelectQuad(alphaLanes, v, LoadQuad(outA + i)));
+        }
+    }
+}
+
+template <bool kQuads>
 void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, int count) {
     const Lanes* in[4];
     // A sum reads neither b nor c, a scale not a.
@@ -183,17 +237,22 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
         }
         return;
     }
+    if constexpr (kQuads) {
+        if (sp.sum) RunArithmeticQuads<kLerpSum>(in, sp, outC, outA, count);
+        else if (sp.scale) RunArithmeticQuads<kLerpScale>(in, sp, outC, outA, count);
+        else RunArithmeticQuads<kLerpAny>(in, sp, outC, outA, count);
+        return;
+    }
     if (sp.sum) RunArithmetic<kLerpSum>(in, sp, outC, outA, count);
     else if (sp.scale) RunArithmetic<kLerpScale>(in, sp, outC, outA, count);
     else RunArithmetic<kLerpAny>(in, sp, outC, outA, count);
 }
 
-} // namespace
-
-Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
+template <bool kQuads>
+Lanes* CombineTevOn(PixelBatch& b, const Plan& plan) {
     const int count = b.pixels;
     bool live[4] = {false, false, false, false};
-    for (int t = 0; t < plan.stages; ++t) RunStage(b, plan, plan.stage[t], live, count);
+    for (int t = 0; t < plan.stages; ++t) RunStage<kQuads>(b, plan, plan.stage[t], live, count);
     const StagePlan& last = plan.stage[plan.stages - 1];
     Lanes* out = b.reg[last.colorReg];
     bool clamped = last.alphaReg == last.colorReg;
@@ -208,6 +267,14 @@ Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
         Store(out[i], Select(v > top, top, v));
     }
     return out;
+}
+
+__attribute__((target("avx2"), flatten)) Lanes* CombineTevOnAvx2(PixelBatch& b, const Plan& plan) { return CombineTevOn<true>(b, plan); }
+
+} // namespace
+
+Lanes* CombineTev(PixelBatch& b, const Plan& plan) {
+    return HostRunsAvx2() ? CombineTevOnAvx2(b, plan) : CombineTevOn<false>(b, plan);
 }
 
 } // namespace GXInternal

@@ -206,7 +206,9 @@ void Decode(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt form
     DecodeTileRows(bytes, width, height, format, out, 0, TileRows(height, format));
 }
 
-void DecodeTileRows(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+namespace {
+
+void DecodeTileRowsOnAnyHost(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
     const TileSize ts = kTiles[format];
     const uint32_t tilesX = (width + ts.width - 1) / ts.width;
     for (uint32_t ty = firstRow; ty < endRow; ++ty) {
@@ -229,11 +231,25 @@ void DecodeTileRows(const uint8_t* bytes, uint32_t width, uint32_t height, GXTex
     }
 }
 
+__attribute__((target("avx2"), flatten))
+void DecodeTileRowsOnAvx2(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+    DecodeTileRowsOnAnyHost(bytes, width, height, format, out, firstRow, endRow);
+}
+
+} // namespace
+
+void DecodeTileRows(const uint8_t* bytes, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+    if (GXInternal::HostRunsAvx2()) DecodeTileRowsOnAvx2(bytes, width, height, format, out, firstRow, endRow);
+    else DecodeTileRowsOnAnyHost(bytes, width, height, format, out, firstRow, endRow);
+}
+
 void Encode(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out) {
     EncodeTileRows(rgba, width, height, format, out, 0, TileRows(height, format));
 }
 
-void EncodeTileRows(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+namespace {
+
+void EncodeTileRowsOnAnyHost(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
     const TileSize ts = kTiles[format];
     const uint32_t tilesX = (width + ts.width - 1) / ts.width;
     const size_t rowBytes = size_t{tilesX} * ts.bytes;
@@ -267,6 +283,18 @@ void EncodeTileRows(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexF
             }
         }
     }
+}
+
+__attribute__((target("avx2"), flatten))
+void EncodeTileRowsOnAvx2(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+    EncodeTileRowsOnAnyHost(rgba, width, height, format, out, firstRow, endRow);
+}
+
+} // namespace
+
+void EncodeTileRows(const uint8_t* rgba, uint32_t width, uint32_t height, GXTexFmt format, uint8_t* out, uint32_t firstRow, uint32_t endRow) {
+    if (GXInternal::HostRunsAvx2()) EncodeTileRowsOnAvx2(rgba, width, height, format, out, firstRow, endRow);
+    else EncodeTileRowsOnAnyHost(rgba, width, height, format, out, firstRow, endRow);
 }
 
 const char* FormatName(uint32_t format) { return format < GX_MAX_TEXFMT ? kNames[format] : nullptr; }

@@ -112,9 +112,50 @@ inline S8 NeighbourBilinear(const uint8_t* texels, int32_t first, int32_t second
     return Bilinear(c00, c10, c01, c11, fx, fy);
 }
 
+// Four pixels' lanes at once, for the build made for AVX2 (whose 256-bit registers hold them); only
+// ever called there, and taking their vectors by reference, which every build can compile.
+using W16 = uint16_t __attribute__((vector_size(32)));
+using WS16 = int16_t __attribute__((vector_size(32)));
+using W8 = int32_t __attribute__((vector_size(32)));
+using WQ = uint64_t __attribute__((vector_size(32)));
+using WB = uint8_t __attribute__((vector_size(32)));
+
+// Four pixels' left and right corners of one row (each right corner the texel after its left one),
+// at byte offsets `at`, widened to 16 bits a lane.
+__attribute__((target("avx2"))) inline void CornerQuads(const uint8_t* texels, I4 at, W16& left, W16& right) {
+    uint64_t w[4];
+    for (int k = 0; k < 4; ++k) std::memcpy(&w[k], texels + at[k], 8);
+    // Each half of the register: two pixels' left corners, then their right ones.
+    const W8 words = reinterpret_cast<W8>(WQ{w[0], w[1], w[2], w[3]});
+    const WB bytes = reinterpret_cast<WB>(__builtin_shufflevector(words, words, 0, 2, 1, 3, 4, 6, 5, 7));
+    left = reinterpret_cast<W16>(__builtin_shufflevector(bytes, WB{}, 0, 32, 1, 33, 2, 34, 3, 35, 4, 36, 5, 37, 6, 38, 7, 39, 16, 48, 17, 49, 18, 50,
+                                                         19, 51, 20, 52, 21, 53, 22, 54, 23, 55));
+    right = reinterpret_cast<W16>(__builtin_shufflevector(bytes, WB{}, 8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47, 24, 56, 25,
+                                                          57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63));
+}
+
+// Four pixels' weights (0..256), each into the four lanes of its pixel.
+__attribute__((target("avx2"))) inline void QuadWeights(I4 weight, W16& out) {
+    const I4 twice = weight | weight << 16;
+    out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, 0, 0, 1, 1, 2, 2, 3, 3));
+}
+
+// Bilinear's arithmetic, four pixels at once, into out[0] to out[3].
+__attribute__((target("avx2"))) inline void QuadBilinear(const W16& c00, const W16& c10, const W16& c01, const W16& c11, const W16& fx,
+                                                         const W16& fy, Lanes* out) {
+    const W16 full = W16{} + 256, low = W16{} + 255, round = W16{} + 128;
+    const W16 top = c00 * (full - fx) + c10 * fx;
+    const W16 bottom = c01 * (full - fx) + c11 * fx;
+    const W16 high = (top >> 8) * (full - fy) + (bottom >> 8) * fy;
+    const W16 lowSum = (top & low) * (full - fy) + (bottom & low) * fy;
+    const WS16 sample = reinterpret_cast<WS16>((high + (lowSum >> 8) + round) >> 8);
+    std::memcpy(out, &sample, sizeof sample);
+}
+
 // The sampler of the wraps the game's draws use, four pixels a step from their coordinates to
-// their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear.
-template <bool kPow2Repeat, bool kBilinear>
+// their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear. `kQuads` (the
+// build made for AVX2 alone) takes each step's four bilinear samples at once.
+template <bool kPow2Repeat, bool kBilinear, bool kQuads = false>
 void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
     const F4 offset = F4{} + (kBilinear ? 0.5f : 0.0f), scale = F4{} + 256.0f;
     const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
@@ -132,20 +173,26 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
             Store(out[i + 2], TexelPair(texels, at[2], at[3]));
             continue;
         }
-        U8 fx[2], fy[2];
-        WeightPairs(__builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4), fx[0], fx[1]);
-        WeightPairs(__builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4), fy[0], fy[1]);
+        const I4 wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
+        const I4 wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
+        auto pairs = [&](U8 (&fx)[2], U8 (&fy)[2]) {
+            WeightPairs(wx, fx[0], fx[1]);
+            WeightPairs(wy, fy[0], fy[1]);
+        };
         I4 at;
         if constexpr (kPow2Repeat) {
             const I4 row = cy & my;
             at = ((row << sz.shiftW) + row + (cx & mx)) << 2;
         } else {
             const I4 inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
-            if (!(inside[0] & inside[1] & inside[2] & inside[3])) {
+            const U2 insidePairs = reinterpret_cast<U2>(inside);
+            if ((insidePairs[0] & insidePairs[1]) != ~uint64_t{0}) {
                 // Some corner lies outside: each of the four clamped by itself.
                 const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
                 const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
                 const I4 c00 = (y0 + x0) << 2, c10 = (y0 + x1) << 2, c01 = (y1 + x0) << 2, c11 = (y1 + x1) << 2;
+                U8 fx[2], fy[2];
+                pairs(fx, fy);
                 for (int p = 0; p < 2; ++p) {
                     const int k = 2 * p;
                     Store(out[i + k], Bilinear(TexelPair(texels, c00[k], c00[k + 1]), TexelPair(texels, c10[k], c10[k + 1]),
@@ -155,6 +202,17 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
             }
             at = (cy * sz.w + cx) << 2;
         }
+        if constexpr (kQuads) {
+            W16 c00, c10, c01, c11, qx, qy;
+            CornerQuads(texels, at, c00, c10);
+            CornerQuads(texels + stride, at, c01, c11);
+            QuadWeights(wx, qx);
+            QuadWeights(wy, qy);
+            QuadBilinear(c00, c10, c01, c11, qx, qy, out + i);
+            continue;
+        }
+        U8 fx[2], fy[2];
+        pairs(fx, fy);
         Store(out[i], NeighbourBilinear(texels, at[0], at[1], stride, fx[0], fy[0]));
         Store(out[i + 2], NeighbourBilinear(texels, at[2], at[3], stride, fx[1], fy[1]));
     }
@@ -218,9 +276,8 @@ void SampleLevels(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     }
 }
 
-} // namespace
-
-void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+template <bool kQuads>
+void SampleOn(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     const int count = b.pixels;
     const DecodedTexture* t = tp.texture;
     if (!t) {
@@ -235,12 +292,12 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
     sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
     if (sz.pow2Repeat) {
-        if (tp.bilinear) SampleFast<true, true>(b, *t, sz, out);
+        if (tp.bilinear) SampleFast<true, true, kQuads>(b, *t, sz, out);
         else SampleFast<true, false>(b, *t, sz, out);
         return;
     }
     if (sz.clamp) {
-        if (tp.bilinear) SampleFast<false, true>(b, *t, sz, out);
+        if (tp.bilinear) SampleFast<false, true, kQuads>(b, *t, sz, out);
         else SampleFast<false, false>(b, *t, sz, out);
         return;
     }
@@ -266,6 +323,15 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
                                TexelPair(texels, b.corner[2][i], b.corner[2][i + 1]), TexelPair(texels, b.corner[3][i], b.corner[3][i + 1]),
                                Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
     }
+}
+
+__attribute__((target("avx2"), flatten)) void SampleOnAvx2(PixelBatch& b, const TexPlan& tp, Lanes* out) { SampleOn<true>(b, tp, out); }
+
+} // namespace
+
+void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
+    if (HostRunsAvx2()) SampleOnAvx2(b, tp, out);
+    else SampleOn<false>(b, tp, out);
 }
 
 } // namespace GXInternal

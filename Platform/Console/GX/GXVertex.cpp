@@ -1,5 +1,7 @@
 #include "Platform/Console/GX/GXVertex.h"
 
+#include "Platform/Console/GX/GXSimd.h"
+
 #include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Source/Shared/ByteOrder.h"
@@ -303,6 +305,30 @@ void TransformVertex(const StreamVertex& in, ClipVertex& out) {
         float* dst = out.attr + kColorAttrs + 3 * t;
         for (int r = 0; r < 3; ++r) dst[r] = pm[r][0] * stq[0] + pm[r][1] * stq[1] + pm[r][2] * stq[2] + pm[r][3];
     }
+}
+
+namespace {
+
+void TransformVerticesOnAnyHost(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out) {
+    StreamVertex raw;
+    const char* why = "";
+    for (uint32_t k = first; k < end; ++k) {
+        // Whether a vertex can be read depends on the layout only, and the first one was.
+        ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, layout, raw, why);
+        TransformVertex(raw, out[k]);
+    }
+}
+
+__attribute__((target("avx2"), flatten)) void TransformVerticesOnAvx2(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout,
+                                                                      uint32_t first, uint32_t end, ClipVertex* out) {
+    TransformVerticesOnAnyHost(data, vertexSize, layout, first, end, out);
+}
+
+} // namespace
+
+void TransformVertices(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out) {
+    if (HostRunsAvx2()) TransformVerticesOnAvx2(data, vertexSize, layout, first, end, out);
+    else TransformVerticesOnAnyHost(data, vertexSize, layout, first, end, out);
 }
 
 } // namespace GXInternal

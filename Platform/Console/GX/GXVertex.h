@@ -54,6 +54,9 @@ void LayOutVertex(uint32_t fmt, VertexLayout& layout);
 bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why);
 /// Transforms, lights and generates texture coordinates.
 void TransformVertex(const StreamVertex& in, ClipVertex& out);
+/// Reads and transforms the vertices `first` to `end` of a primitive's data (each `vertexSize` bytes,
+/// which the caller has checked are there, and whose first vertex has been read) into `out`.
+void TransformVertices(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out);
 /// Number of attributes in use by the current state (colours always, then the texture coordinates).
 int AttrsInUse();
 

@@ -25,9 +25,7 @@ S8 Evens(S8 a, S8 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 1
 S8 Odds(S8 a, S8 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15); }
 S8 Mean(S8 a, S8 b) { return (a + b + 1) >> 1; }
 
-} // namespace
-
-void ConvertLineToYuv(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
+void ConvertLineToYuvOnAnyHost(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
     int p = 0;
     // Eight pairs at a time.
     for (; p + 8 <= pairs; p += 8) {
@@ -62,6 +60,15 @@ void ConvertLineToYuv(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
         out[2] = Luma(p1[0], p1[1], p1[2]);
         out[3] = RedDifference(r, g, b);
     }
+}
+
+__attribute__((target("avx2"), flatten)) void ConvertLineToYuvOnAvx2(const uint8_t* rgba, int pairs, uint8_t* yuyv) { ConvertLineToYuvOnAnyHost(rgba, pairs, yuyv); }
+
+} // namespace
+
+void ConvertLineToYuv(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
+    if (HostRunsAvx2()) ConvertLineToYuvOnAvx2(rgba, pairs, yuyv);
+    else ConvertLineToYuvOnAnyHost(rgba, pairs, yuyv);
 }
 
 } // namespace GXInternal
