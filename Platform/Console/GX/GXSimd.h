@@ -3,6 +3,7 @@
 // both take them) so that the same code runs four or eight lanes at a time on any host. Internal to GX.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // Lanes are packed and unpacked through wider words in places, which assumes the host's byte order.
@@ -36,8 +37,12 @@ inline void Store(T* p, V v) {
 /// Whether the host's processor runs AVX2: the per-pixel steps then run builds of themselves for it,
 /// whose integer and float arithmetic is the same lane for lane (no fused multiply-adds), only fewer
 /// instructions (three-operand forms, byte shuffles, 32-bit multiplies and blends in one each).
+/// VYRN_GX_AVX2=0 keeps the plain builds, so that a host with AVX2 can check both draw the same bytes.
 inline bool HostRunsAvx2() {
-    static const bool runs = __builtin_cpu_supports("avx2");
+    static const bool runs = [] {
+        const char* asked = std::getenv("VYRN_GX_AVX2");
+        return __builtin_cpu_supports("avx2") && !(asked && std::strcmp(asked, "0") == 0);
+    }();
     return runs;
 }
 
