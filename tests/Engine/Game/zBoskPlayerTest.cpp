@@ -370,7 +370,6 @@ TEST_F(zBoskPlayerTest, HisAIJumpGivesWayToAFallWhenItPushesAnotherPlayer) {
     // The old man just behind him along -x, running into him faster than he jumps away.
     PhysicsKit::PhysicsShape* ball = PhysicsKit::PhysicsShape::createSphere(0.5f);
     PhysicsKit::PhysicsPhantom* phantom = PhysicsKit::PhysicsPhantom::createShape(ball, PhysicsKit::Transform{}, 0);
-    osric_.baseType = kPlayerTypeIndex;
     phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&osric_)));
     PhysicsKit::CharacterProxyInfo info;
     info.shapePhantom = phantom;

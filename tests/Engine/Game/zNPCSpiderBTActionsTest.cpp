@@ -46,7 +46,6 @@ protected:
         Start();
         prey_.eName = PLAYER_OSRIC;
         prey_.id = 0x77;
-        prey_.baseType = 72;
         prey_.baseFlags |= kBaseEnabled;
         prey_.eventFunc = &RecordEvent;
         preyFrame_.mat = g_I3;

@@ -86,7 +86,6 @@ protected:
         globals.players.playerArray[1] = &bird_;
         globals.players.playerArray[2] = &boy_;
         globals.players.numPlayers = 3;
-        prop_.baseType = 0x10;
     }
     void TearDown() override {
         boy_.ogModel = nullptr;

@@ -325,7 +325,6 @@ protected:
 TEST_F(zRippleManagerSceneTest, TheSceneEntryDropsTheOldRipplesAndFindsTheEffectThenEveryFrameAgesThemEvenWhilePaused) {
     FX::zFXSpawn formerEffect;
     ripples_.fxAssetNormalRipple = &formerEffect;
-    npc_.baseType = kNPCBaseType;
     ripples_.CreateRipple({0.0f, 0.0f, 0.0f}, &npc_);
     WriteScene({}, kRippleScene);
     ASSERT_TRUE(Enter());

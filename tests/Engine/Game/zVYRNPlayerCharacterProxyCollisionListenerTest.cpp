@@ -58,7 +58,6 @@ protected:
         ball_ = PhysicsShape::createSphere(0.5f);
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         for (int i = 0; i < 2; ++i) {
-            players_[i].baseType = kPlayerTypeIndex;
             players_[i].baseFlags = kBaseIsEntity;
             players_[i].id = 0x100 + i;
             players_[i].frame = &frames_[i];
@@ -226,7 +225,6 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, OfEquallyUprightContactsT
     PhysicsBody* bodies[2] = {};
     zEnt* grounds[2] = {&stickyGround, &plainGround};
     for (int i = 0; i < 2; ++i) {
-        grounds[i]->baseType = 58;
         grounds[i]->baseFlags = kBaseIsEntity;
         PhysicsKit::BodyInfo info;
         info.shape = box_;
