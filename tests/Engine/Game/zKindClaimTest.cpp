@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,20 @@ TEST_F(zKindClaimTest, ARecordClaimingAnotherKindIsRefusedNamingBothTypes) {
                           Util::RTTID_IndexOfName(kKinds[made].type), kKinds[made].type);
             EXPECT_NE(Captured().find(message), std::string::npos) << message;
         }
+    }
+}
+
+TEST_F(zKindClaimTest, AKindWhoseRecordCheckRefusesAClaimNamesBothTypes) {
+    const std::string claims = "  type Counter\n  u16 0 1\n";
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\nblob 2049 NavMarker\n  u64 2049\n" + claims + "  f32 1 2 3\n  f32 1\n  u8 0\n  pad 7\n" +
+                          "blob 2050 NavLink\n  u64 2050\n" + claims + "  u64 0 0\n  u32 0\n  u32 0 0\n  pad 4\n"));
+    for (const auto& [id, type] : {std::pair<uint64_t, const char*>{2049, "NavMarker"}, {2050, "NavLink"}}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(Find(id), nullptr);
+        char message[200];
+        std::snprintf(message, sizeof message, "entity 0x%016llX %s: its record claims type %u (Counter), not the type %u (%s) it is made as",
+                      static_cast<unsigned long long>(id), type, Util::RTTID_IndexOfName("Counter"), Util::RTTID_IndexOfName(type), type);
+        EXPECT_NE(Captured().find(message), std::string::npos) << message;
     }
 }
 
