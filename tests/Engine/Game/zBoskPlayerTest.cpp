@@ -334,7 +334,6 @@ TEST_F(zBoskPlayerTest, BeginningToIdleHeLooksAtTheBirdElseTheOldManUnlessSometh
     auto* idle = static_cast<zBoskPlayerIdle*>(p_.actionManager.GetAction(0x00));
     TestVYRNPlayer bird;
     bird.eName = PLAYER_QUIB;
-    bird.baseType = kPlayerTypeIndex; // as every player has once made
     globals.players = {{&osric_, &p_, &bird}, 3};
     xEnt thing{};
     struct Case {

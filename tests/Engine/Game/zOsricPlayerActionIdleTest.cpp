@@ -79,7 +79,6 @@ protected:
         for (TestVYRNPlayer* q : {&boy_, &bird_}) q->ogModel = nullptr;
         boy_.eName = PLAYER_JORY;
         bird_.eName = PLAYER_QUIB;
-        boy_.baseType = bird_.baseType = kPlayerTypeIndex;
         xModelMat(&boyModel_)->pos = {3.0f, 1.0f, 4.0f};
         boy_.ogModel = &boyModel_;
         globals.players.playerArray[0] = &p_;

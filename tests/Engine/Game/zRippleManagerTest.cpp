@@ -34,8 +34,6 @@ protected:
         pools_.Open();
         ripples_.SceneEnter();
         ripples_.fxAssetNormalRipple = effect_.get();
-        for (int i = 0; i < 2; ++i) npcs_[i].baseType = kNPCBaseType;
-        for (TestCommonPlayer& p : players_) p.baseType = kPlayerTypeIndex;
         players_[1].playerInput = &companionPad_;
     }
     void TearDown() override {
