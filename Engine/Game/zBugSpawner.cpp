@@ -11,6 +11,7 @@
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ClaimedType.h"
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ unsigned int BugSpawnByJory() {
 } // namespace
 
 World::Entity* Zozu::zBugSpawnerAsset::Create(World::EntityHandleBase* handle, zBugSpawnerAsset* asset) {
+    if (World::xOGEntityRecordFits(handle, asset) && World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
     return World::xOGEntityCreate<zBugSpawner>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the bug spawner record is short");
 }
 

@@ -69,6 +69,7 @@ bool zLedgeCarrierPose(xEnt* carrier, xVec3 (&rows)[3], xVec3& pos) {
 zLedge* zLedgeOf(xBase* object) { return object && object->typeID == kLedgeTypeIndex ? static_cast<zLedge*>(object) : nullptr; }
 
 World::Entity* Zozu::Ledge::Create(World::EntityHandleBase* handle, Ledge* asset) {
+    if (World::xOGEntityRecordFits(handle, asset) && World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
     return World::xOGEntityCreate<zLedge>(handle, asset, LedgeRecordHolds(handle, asset), "the ledge record is short or not a ledge's");
 }
 

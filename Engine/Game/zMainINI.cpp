@@ -12,6 +12,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneDependency.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/IO/File.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -133,6 +134,12 @@ void ApplyBoot(xIniFile* ini) {
     if (soaklevels && soaklevels[0][0]) SetStartScene(soaklevels[0]);
 }
 
+bool IsPlayerDomain(uint32_t sceneId) {
+    for (int type = 0; type < kPlayerTypeCount; ++type)
+        if (zPlayerResourcesTagOfType(static_cast<uint32_t>(type)) == sceneId) return true;
+    return false;
+}
+
 void ApplyGameKeys(xIniFile* ini) {
     globals.dumpCinematics = xIniGetInt(ini, "dumpCinematics", 0);
     CopyValue(globals.dumpCinematicsFilePrefix, sizeof globals.dumpCinematicsFilePrefix,
@@ -235,6 +242,18 @@ void zMainApplyINI(xIniFile* ini) {
     globals.enableFriendlyFly = Flag(ini, "EnableFriendlyFly", 0);
     globals.enableHUD = Flag(ini, "EnableHUD", 0);
     zSceneDependency::ParseSceneDependencies(ini);
+}
+
+void zMainCheckStartScene() {
+    if (!globals.sceneStart[0]) return;
+    if (IsPlayerDomain(globals.sceneStartID)) {
+        Util::ReportDamagedField("vyrn09.ini", 0, "BOOT", "%s is a player's domain, not a level; refused", globals.sceneStart);
+        globals.sceneStart[0] = '\0';
+        globals.sceneStartID = 0;
+        return;
+    }
+    if (!Loader::DomainDirectoryManager()->PackFilePath(globals.sceneStart))
+        Util::ReportDamagedField("vyrn09.ini", 0, "BOOT", "%s names no domain of the disc", globals.sceneStart);
 }
 
 void zMainReadINI(const char* path) {

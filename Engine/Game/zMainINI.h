@@ -38,3 +38,7 @@ void zMainReadINI(const char* path);
 void zMainApplyINI(xIniFile* ini);
 /// Applies the game-setting keys of a parsed file.
 void zMainParseINIGlobals(xIniFile* ini);
+/// Checks the start scene BOOT named against the disc's domain directory once it is loaded: a scene
+/// the directory lacks is reported (its load then finds nothing), and a player's domain is reported
+/// and refused: no start scene is named, so nothing loads as the level, as for a missing domain.
+void zMainCheckStartScene();

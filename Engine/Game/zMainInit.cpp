@@ -317,6 +317,7 @@ bool Step() {
         zMainSetInitState(eLoadingMnui);
         return true;
     case eLoadingMnui:
+        zMainCheckStartScene();
         gameSceneID = globals.sceneStartID;
         zMainCopyScenePath(gameScene, globals.sceneStart);
         xMemPushBase();

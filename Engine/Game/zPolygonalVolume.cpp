@@ -79,7 +79,7 @@ void zPolygonalVolume::Reset() {
 
 void zPolygonalVolume::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
-    auto* record = manager ? static_cast<Zozu::zPolygonalVolumeAsset*>(manager->FindRecord(id, baseType, sizeof(Zozu::zPolygonalVolumeAsset))) : nullptr;
+    auto* record = manager ? static_cast<Zozu::zPolygonalVolumeAsset*>(manager->FindRecord(id, typeID, sizeof(Zozu::zPolygonalVolumeAsset))) : nullptr;
     if (!record) return;
     const uint32_t count = record->Bounds.Points.count.Get();
     if (count == 0) {

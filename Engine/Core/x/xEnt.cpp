@@ -306,6 +306,7 @@ void xEntTraceChange(xEnt* ent) {
     const xEntTraced now = Snapshot(ent);
     if (ent->traced.shown && SameTraced(now, ent->traced)) return;
     ent->traced = now;
+    // The trace names the type word the entity carries, the one its owner or record gave it, as its readers expect.
     const char* type = ent->baseType < Util::kRTTIDTypeCount ? Util::kRTTIDTypeRows[ent->baseType].name : "?";
     Host::TracePrint(Host::Trace::Ent, "ent 0x%016llX %s coll %u chkby 0x%02X penby 0x%02X pflags 0x%02X frame %d layer %d",
                      static_cast<unsigned long long>(ent->id), type, now.collType, now.chkby, now.penby, now.pflags, now.frame ? 1 : 0,

@@ -55,7 +55,7 @@ protected:
     bool Detect() { return DetectAvoidance(proxy, xVec3{0, 0, 0}, xVec3{0, 0, 1}, 1.0f, 1.0f, 10.0f, hitPoint, avoid, hit); }
     static xBase Object(uint32_t baseType) {
         xBase object;
-        object.baseType = object.typeID = baseType;
+        object.typeID = baseType;
         return object;
     }
 

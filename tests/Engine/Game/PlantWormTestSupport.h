@@ -21,7 +21,6 @@ protected:
         savedSettings_ = globals.settings;
         globals.settings.TakeDamage = 1;
         p_.eName = PLAYER_BOSK;
-        p_.baseType = kPlayerTypeIndex;
         p_.InitCombat();
         zVYRNPlayer::MAXplayerHP = kFullHealth;
         zVYRNPlayer::playerHP = kFullHealth;

@@ -273,10 +273,10 @@ TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoo
     breakaway.typeID = RoomMemberType("BreakawayPlatform");
     breakaway.visible = true;
     zFloatingCollectible collectible;
-    collectible.baseType = collectible.typeID = 95;
+    collectible.typeID = 95;
     collectible.visible = true;
     zFloatingCollectibleSpawner spawner;
-    spawner.baseType = spawner.typeID = 92;
+    spawner.typeID = 92;
     spawner.ogModel = &spawnerModel;
     xLightEnt light;
     light.typeID = 208;
@@ -288,7 +288,7 @@ TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoo
     swarm.typeID = RoomMemberType("GenericSwarm");
     swarm.npcEntity = &swarmBody;
     zPushPull pushPull;
-    pushPull.baseType = pushPull.typeID = 121;
+    pushPull.typeID = 121;
     pushPull.visByBSP = true;
     FX::zFXSpawn effects;
     effects.typeID = 243;
@@ -332,7 +332,7 @@ TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoo
 
 TEST(xBSPRoomMembersTest, ACollectedCollectibleAndALightSwitchedOffStayAsTheyAre) {
     zFloatingCollectible collectible;
-    collectible.baseType = collectible.typeID = 95;
+    collectible.typeID = 95;
     collectible.collected = true;
     collectible.visible = false;
     EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&collectible, true));
@@ -351,7 +351,7 @@ TEST(xBSPRoomMembersTest, MembersWithoutASwitchAreAnsweredForAndOthersAreNot) {
     } cases[] = {{49, true}, {86, true}, {153, true}, {224, true}, {50, false}, {223, false}};
     for (const auto& c : cases) {
         xBase member{};
-        member.baseType = member.typeID = c.baseType;
+        member.typeID = c.baseType;
         EXPECT_EQ(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&member, false), c.handled) << c.baseType;
     }
 }

@@ -192,7 +192,6 @@ TEST_F(zBTConditionTest, PlayerIsInActionMapsTheActionValueToAPlayerActionId) {
     xBase notAPlayer;
     client.owner = &notAPlayer;
     EXPECT_FALSE(Evaluate<zBTConditionPlayerIsInAction>(record));
-    boy.baseType = kPlayerTypeIndex;
     client.owner = &boy;
     EXPECT_TRUE(Evaluate<zBTConditionPlayerIsInAction>(record));
 

@@ -36,7 +36,7 @@ protected:
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         for (int i = 0; i < 2; ++i) {
             zBiplanePlayer& p = planes_[i];
-            p.baseType = p.typeID = kPlayerTypeIndex;
+            p.typeID = kPlayerTypeIndex;
             p.baseFlags = kBaseIsEntity | kBaseEnabled;
             p.eventFunc = zPlayerEventCB;
             p.id = 0x100 + i;
@@ -50,7 +50,7 @@ protected:
             phantoms_[i]->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&p)));
         }
         for (int i = 0; i < 2; ++i) {
-            things_[i].baseType = things_[i].typeID = i == 0 ? kBiplaneBounceBaseType : kBiplaneDeadlyBaseType;
+            things_[i].typeID = i == 0 ? kBiplaneBounceBaseType : kBiplaneDeadlyBaseType;
             things_[i].baseFlags = kBaseIsEntity;
             PhysicsKit::BodyInfo info;
             info.shape = box_;

@@ -79,7 +79,6 @@ protected:
     }
     // A plane of the given team, at full health, whose box (10 wide and high) stands 50 ahead.
     void Target(zBiplanePlayer& target, uint32_t team) {
-        target.baseType = kPlayerTypeIndex;
         target.baseFlags = kBaseIsEntity | kBaseEnabled;
         target.eventFunc = zPlayerEventCB;
         target.id = 0x200;

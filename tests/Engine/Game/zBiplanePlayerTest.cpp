@@ -186,7 +186,6 @@ TEST_F(zBiplanePlayerTest, HalfARepairAtEightOfTwentyGivesEighteenWithLightSmoke
 
 TEST_F(zBiplanePlayerTest, ATeamMatesShotAndAnyHitWhileInvincibleOrWithDamageOffDoNoHarm) {
     zBiplanePlayer mate;
-    mate.baseType = kPlayerTypeIndex;
     mate.teamNumber = 1;
     p_.teamNumber = 1;
     globals.subGameType = 1; // a team match

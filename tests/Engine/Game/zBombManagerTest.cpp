@@ -99,7 +99,6 @@ TEST_F(BombManagerTest, ABombQueuedInOneFrameDamagesInTheNextWithFlatDamageAndKn
 TEST_F(BombManagerTest, PlayersNPCsAndObjectsTakeTheirOwnDamageOnceAndTheSourceNone) {
     BombTestPlayer player;
     player.id = 0x9A;
-    player.baseType = kPlayerTypeIndex;
     player.baseFlags = kBaseEnabled | kBaseIsEntity;
     xEntFrame playerFrame{};
     playerFrame.mat.pos = {1.0f, 0.0f, 0.0f};

@@ -334,7 +334,6 @@ TEST_F(zBoskPlayerTest, BeginningToIdleHeLooksAtTheBirdElseTheOldManUnlessSometh
     auto* idle = static_cast<zBoskPlayerIdle*>(p_.actionManager.GetAction(0x00));
     TestVYRNPlayer bird;
     bird.eName = PLAYER_QUIB;
-    bird.baseType = kPlayerTypeIndex; // as every player has once made
     globals.players = {{&osric_, &p_, &bird}, 3};
     xEnt thing{};
     struct Case {
@@ -370,7 +369,6 @@ TEST_F(zBoskPlayerTest, HisAIJumpGivesWayToAFallWhenItPushesAnotherPlayer) {
     // The old man just behind him along -x, running into him faster than he jumps away.
     PhysicsKit::PhysicsShape* ball = PhysicsKit::PhysicsShape::createSphere(0.5f);
     PhysicsKit::PhysicsPhantom* phantom = PhysicsKit::PhysicsPhantom::createShape(ball, PhysicsKit::Transform{}, 0);
-    osric_.baseType = kPlayerTypeIndex;
     phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&osric_)));
     PhysicsKit::CharacterProxyInfo info;
     info.shapePhantom = phantom;

@@ -135,7 +135,7 @@ TEST_F(zCatapultTest, AContactEndsTheFlightAndTheListenerLeavesAfterTheStep) {
 }
 
 TEST_F(zCatapultTest, AThrownPlayerTouchingAnythingIsKilled) {
-    crate_.baseType = crate_.typeID = Util::RTTID_IndexOfName("PlayerOG"); // stands for a thrown player
+    crate_.typeID = Util::RTTID_IndexOfName("PlayerOG"); // stands for a thrown player
     Launch();
     PhysicsKit::ContactPointEvent contact{};
     catapult_.collisionListener->contactPointConfirmedCallback(contact);

@@ -293,7 +293,6 @@ TEST_F(zCaveWormHearingAidTest, TheHearingAidWithinFiveSidewaysMakesTheWormLick)
 
 TEST_F(zCaveWormHearingAidTest, ABalloonAnimalInTheTonguesColumnMakesTheWormLickAndPops) {
     zVyrnFloatingObjectGenerator generator;
-    generator.baseType = zVyrnFloatingObjectGenerator::kBaseType;
     p_.generator = &generator;
     zVyrnFloatingObject& balloon = generator.pool[0];
     balloon.isActive = true;

@@ -113,7 +113,6 @@ TEST_F(CombatSystemTest, AFrameListsAtMostNinetySixEntitiesThatPlayAState) {
 TEST_F(CombatSystemTest, TheUpdateRunsThePlayersComponentAndTheNPCEntitysNPCs) {
     Table({Row("Swing", 0.0f, 1.0f)});
     zPlayer player;
-    player.baseType = kPlayerTypeIndex;
     player.ogModel = &model_;
     player.combat = &combat_;
     zCombat npcCombat;
@@ -209,7 +208,6 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
     entity.owner = &npc;
     npc.npcEntity = &entity;
     zPlayer player;
-    player.baseType = kPlayerTypeIndex;
     player.baseFlags = kBaseEnabled | kBaseIsEntity;
     zNPCEntity otherEntity;
 

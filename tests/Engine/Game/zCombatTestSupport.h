@@ -137,7 +137,7 @@ protected:
         targets_.push_back(std::make_unique<CombatTarget>());
         CombatTarget* t = targets_.back().get();
         t->id = 0x7A000 + targets_.size();
-        t->baseType = t->typeID = baseType;
+        t->typeID = baseType;
         t->baseFlags = kBaseEnabled | (damageable ? kBaseIsEntity : 0);
         t->eventFunc = CombatTarget::Record;
         xModelMat(&t->model)->pos = at;

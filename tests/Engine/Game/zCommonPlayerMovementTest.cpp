@@ -71,7 +71,6 @@ TEST_F(zCommonPlayerMovementTest, GravityPullsOnlyWithoutGroundWithoutTheSlopeFl
 
 TEST_F(zCommonPlayerMovementTest, StandingOnAnotherCharacterPushesOffAtFiveUnitsASecondForOneFrameMore) {
     TestCommonPlayer below;
-    below.baseType = kPlayerTypeIndex;
     World::xOGModel belowModel;
     xModelMat(&belowModel)->pos = {-1.0f, -1.0f, 0.0f}; // to the player's -x
     below.ogModel = &belowModel;

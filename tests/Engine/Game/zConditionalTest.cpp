@@ -239,7 +239,6 @@ TEST_F(ConditionalTest, GetCountReadsTheVariableAfreshAndZeroWithoutOne) {
 /// second; an action, health and an AI pad a case may give them.
 struct CondParty {
     CondParty() {
-        for (zPlayer& p : players) p.baseType = kPlayerTypeIndex;
         globals.players = zPlayerContainer{};
         globals.players.playerArray[0] = &players[0];
         globals.players.numPlayers = 1;

@@ -234,7 +234,7 @@ TEST_F(HudTest, ScoreOfPlayerThreeInATwoPlayerMatchWherePlayerOneLeadsGoesToSlot
     zHudVyrnNS::mpStats.numPlayers = 2;
     zHudVyrnNS::mpStats.playerNum[0] = 0;
     xCounter counter;
-    counter.baseType = counter.typeID = kCounterTypeIndex;
+    counter.typeID = kCounterTypeIndex;
     counter.count = 9;
     Zozu::EventActionHudSetPlayer p{}; // its first word is the player number
     p.playerIdx = 3;

@@ -61,7 +61,7 @@ TEST(zInteractionVYRNTest, TheLevelsVisibilityGroupsSwitchTheModelOfTheDevicesTh
     const Case cases[] = {{"BoskLever", true}, {"Crank", true}, {"SwingVine", true}, {"CaveWorm", true}, {"LedgeGrab", false}};
     for (const Case& c : cases) {
         ModelDevice d;
-        d.baseType = d.typeID = Util::RTTID_IndexOfName(c.type);
+        d.typeID = Util::RTTID_IndexOfName(c.type);
         d.model.shown = true;
         EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&d, false)) << c.type;
         EXPECT_EQ(d.model.shown, !c.switched) << c.type;

@@ -327,14 +327,12 @@ protected:
         osric_.eName = PLAYER_OSRIC;
         for (TestVYRNPlayer* q : {&bird_, &dog_, &osric_}) {
             q->ogModel = nullptr;
-            q->baseType = kPlayerTypeIndex;
         }
         globals.players.playerArray[0] = &p_;
         globals.players.playerArray[1] = &osric_;
         globals.players.playerArray[2] = &dog_;
         globals.players.playerArray[3] = &bird_;
         globals.players.numPlayers = 4;
-        prop_.baseType = 0x10;
     }
     void Show(TestVYRNPlayer& q, bool visible) { q.zPlayerFlags = visible ? kPlayerFlagVisible : 0; }
 

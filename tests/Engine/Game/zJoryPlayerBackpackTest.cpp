@@ -63,7 +63,6 @@ protected:
         m.Mat[1] = Math::Vector4(0, 1, 0, 0);
         m.Mat[2] = Math::Vector4(1, 0, 0, 0);
         m.Mat[3] = Math::Vector4(1, 2, 3, 0);
-        backpack_.baseType = kSimpleObjTypeIndex;
         backpack_.typeID = kSimpleObjTypeIndex;
         backpack_.baseFlags |= kBaseEnabled | kBaseIsEntity;
         backpack_.id = kJoryBackpack;

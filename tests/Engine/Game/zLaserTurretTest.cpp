@@ -130,7 +130,6 @@ protected:
         for (int i = 0; i < 4; ++i) {
             TurretTestPlayer& p = players_[i];
             p.id = 0x7000 + static_cast<uint64_t>(i);
-            p.baseType = kPlayerTypeIndex;
             p.baseFlags |= kBaseEnabled;
             p.playerIndex = i;
             p.eName = PLAYER_OSRIC;

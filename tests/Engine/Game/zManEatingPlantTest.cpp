@@ -273,7 +273,6 @@ protected:
         p_.eName = PLAYER_OSRIC;
         globals.players.playerArray[0] = &p_;
         globals.players.numPlayers = 1;
-        generator_.baseType = zVyrnFloatingObjectGenerator::kBaseType;
         p_.generator = &generator_;
         zManEatingPlant::CreateAnimTable(kPlantSet);
         record_.base.id = kPlantUid;

@@ -142,7 +142,6 @@ TEST_F(zNPCBTManagerTest, TrapEnterTakesPositionAndUnsignedKindWhenItHasParamete
 
 TEST_F(zNPCBTManagerTest, DamageNoticesFromPlayersAndFinishersReachTheBlackboard) {
     xBase notPlayer;
-    notPlayer.baseType = kNPCTypeIndex;
     EXPECT_EQ(Event(0x784CBB4E, nullptr, &notPlayer), 1) << "consumed either way";
     EXPECT_EQ(Var<zPlayer*>(0xE92648CE), nullptr);
     zPlayer player;

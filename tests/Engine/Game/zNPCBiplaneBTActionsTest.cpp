@@ -53,7 +53,6 @@ protected:
         frame.mat = plane_.frame.mat;
         frame.mat.pos = at;
         p.frame = &frame;
-        p.baseType = kPlayerTypeIndex;
         p.baseFlags |= kBaseIsEntity | kBaseEnabled;
         Place(p, at, id);
     }

@@ -22,7 +22,7 @@ protected:
         StartPlane();
         player_.frame = &playerFrame_;
         playerFrame_.mat = plane_.frame.mat;
-        player_.baseType = player_.typeID = kPlayerTypeIndex;
+        player_.typeID = kPlayerTypeIndex;
         player_.baseFlags = kBaseIsEntity | kBaseEnabled;
         player_.id = 0x9001;
         globals.players = {{&player_}, 1};
@@ -148,7 +148,7 @@ TEST_F(zNPCBiplaneBTConditionsTest, ChaseSpecWeapNeedsAFiredWeaponInRangeAhead) 
 
 TEST_F(zNPCBiplaneBTConditionsTest, TheTargetsKindAndTheNeverTrueConditions) {
     xEnt platform;
-    platform.baseType = platform.typeID = kPlatformTypeIndex;
+    platform.typeID = kPlatformTypeIndex;
     platform.baseFlags = kBaseIsEntity;
     struct Case {
         xBase* target;

@@ -55,7 +55,6 @@ protected:
         phantom_->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&body_)));
         const uint32_t types[] = {58, 77, 72};
         for (int i = 0; i < 3; ++i) {
-            things_[i].baseType = static_cast<uint8_t>(types[i]);
             things_[i].typeID = types[i]; // made as the kind it stands for
             PhysicsKit::BodyInfo info;
             info.shape = box_;

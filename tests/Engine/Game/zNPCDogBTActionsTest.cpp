@@ -370,7 +370,7 @@ protected:
         entity_.owner = &npc_;
         const uint32_t types[] = {58, 72};
         for (int i = 0; i < 2; ++i) {
-            things_[i].baseType = things_[i].typeID = static_cast<uint8_t>(types[i]);
+            things_[i].typeID = static_cast<uint8_t>(types[i]);
             PhysicsKit::BodyInfo info;
             info.shape = ball_;
             info.motionType = PhysicsKit::MotionType::Fixed;

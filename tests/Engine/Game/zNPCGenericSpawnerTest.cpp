@@ -94,18 +94,14 @@ protected:
             records[i] = Zeroed<Zozu::NPCAsset>();
             for (int k = 0; k < 3; ++k) records[i].EntAsset.Pos[k] = 10.0f * static_cast<float>(i + 1) + static_cast<float>(k);
             npcs[i].id = 0x100 + static_cast<uint64_t>(i);
-            npcs[i].baseType = Util::RTTID_IndexOfName("NPCGeneric");
             npcs[i].npcAsset = &records[i];
             Findable(&npcs[i], "NPCGeneric");
         }
         movePoint.id = kMovePointId;
-        movePoint.baseType = 0x45;
         movePoint.pos = {1, 2, 3};
         counter.id = kCounterId;
-        counter.baseType = Util::RTTID_IndexOfName("Counter");
         Findable(&movePoint, "MovePoint");
         Findable(&counter, "Counter");
-        pool.baseType = Util::RTTID_IndexOfName("NPCGenericPool");
         pool.Init(PoolRecord({0x100, 0, 0x999, 0x101, 0x102}));
         pool.id = kPoolId;
         Findable(&pool, "NPCGenericPool");
@@ -115,7 +111,6 @@ protected:
         spawnerRecord.spawnLimit = 3;
         spawnerRecord.spawnDelay = 1.5f;
         spawner.id = kSpawnerId;
-        spawner.baseType = Util::RTTID_IndexOfName("GenericSpawner");
         spawner.npcAsset = &spawnerRecord.npc;
         spawner.assetSpawner = &spawnerRecord;
         spawner.genericPool = &pool;

@@ -22,15 +22,12 @@ protected:
         scene = zSceneOpen(zSceneIdOf("JU01"));
         for (int i = 0; i < 3; ++i) {
             npcs[i].id = 0x100 + static_cast<uint64_t>(i);
-            npcs[i].baseType = Util::RTTID_IndexOfName("NPCGeneric");
         }
         counter.id = 0x200;
-        counter.baseType = Util::RTTID_IndexOfName("Counter");
         zSceneAddObject(scene, &npcs[0]);
         zSceneAddObject(scene, &npcs[2]);
         zSceneAddObject(scene, &counter);
         group.id = 0x300;
-        group.baseType = Util::RTTID_IndexOfName("NPCGroupCircle");
         zSceneAddObject(scene, &group);
     }
     void TearDown() override {

@@ -46,7 +46,6 @@ protected:
         Start();
         prey_.eName = PLAYER_OSRIC;
         prey_.id = 0x77;
-        prey_.baseType = 72;
         prey_.baseFlags |= kBaseEnabled;
         prey_.eventFunc = &RecordEvent;
         preyFrame_.mat = g_I3;
@@ -288,10 +287,10 @@ protected:
 TEST_F(zNPCSpiderBTProxyTest, ATouchOfThePlayersProxyClingsOffThePlayerLayerAndCleanupWithoutEndUndoesIt) {
     auto* leap = Leap(Record(1.0f, 2.0f));
     EXPECT_EQ(entity_.collisionListeners[0], &leap->collisionListener);
-    prey_.baseType = prey_.typeID = 58;
+    prey_.typeID = 58;
     Touch(leap);
     EXPECT_EQ(leap->attackState, 0u) << "not a player";
-    prey_.baseType = prey_.typeID = 72;
+    prey_.typeID = 72;
     Touch(leap);
     EXPECT_EQ(leap->attackState, 3u);
     EXPECT_EQ(entity_.collisionListeners[0], nullptr) << "the listener went in its own callback";

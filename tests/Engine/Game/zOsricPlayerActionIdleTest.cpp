@@ -79,14 +79,12 @@ protected:
         for (TestVYRNPlayer* q : {&boy_, &bird_}) q->ogModel = nullptr;
         boy_.eName = PLAYER_JORY;
         bird_.eName = PLAYER_QUIB;
-        boy_.baseType = bird_.baseType = kPlayerTypeIndex;
         xModelMat(&boyModel_)->pos = {3.0f, 1.0f, 4.0f};
         boy_.ogModel = &boyModel_;
         globals.players.playerArray[0] = &p_;
         globals.players.playerArray[1] = &bird_;
         globals.players.playerArray[2] = &boy_;
         globals.players.numPlayers = 3;
-        prop_.baseType = 0x10;
     }
     void TearDown() override {
         boy_.ogModel = nullptr;

@@ -16,7 +16,7 @@ constexpr uint32_t kPushPullType = 121; // the push/pull's asset type
 // A level object the player may stand on, hearing what it is told.
 struct RideGround : xEnt {
     explicit RideGround(uint32_t type) {
-        baseType = typeID = type;
+        typeID = type;
         baseFlags |= kBaseEnabled;
         chkby = 0x10;
         eventFunc = Record;
@@ -72,7 +72,7 @@ TEST_F(zPlayerDriveTest, DevicesTakeThePlayerAttachedAndHoldItForPointFourSecond
         RideGround g(c.type);
         // A simple object is a push/pull's when the device moves it.
         zPushPull device;
-        device.baseType = device.typeID = kPushPullType;
+        device.typeID = kPushPullType;
         g.user_data = c.pushPull ? &device : nullptr;
         p_.mountDrive = false;
         p_.floorMount = nullptr;

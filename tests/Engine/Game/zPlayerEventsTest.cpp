@@ -96,7 +96,7 @@ TEST_F(zPlayerEventsTest, AllControlsAreOffOnlyWhileEveryPlayerIsHeldAndNoneIsTh
 TEST_F(zPlayerEventsTest, KillChoosesItsSourceAndFallingCostsOnePoint) {
     struct TriggerSender : xBase {
     } trigger;
-    trigger.baseType = trigger.typeID = 80;
+    trigger.typeID = 80;
     struct Case {
         int32_t kind;
         xBase* from;
@@ -145,7 +145,7 @@ TEST_F(zPlayerEventsTest, AHitWithoutItsRecordIsOnePointOfGeneralDamageUpwards) 
 TEST_F(zPlayerEventsTest, AHitFromAnotherPlayerTellsItOfTheHitAndOfTheKill) {
     CountingPlayer& victim = players[1];
     CountingPlayer& hitter = players[0];
-    hitter.baseType = hitter.typeID = 72;
+    hitter.typeID = 72;
     victim.killing = true;
     Zozu::EventActionHit hit{};
     hit.damage = 3.0f;

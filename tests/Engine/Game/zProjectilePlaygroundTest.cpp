@@ -36,7 +36,6 @@ protected:
         target_.baseFlags = kBaseEnabled | kBaseIsEntity;
         target_.asset = &targetAsset_;
         target_.eventFunc = &RecordHit;
-        player_.baseType = kPlayerTypeIndex;
     }
     void Rollable(float maxRoll, float stopTime, float targetSpeed, float minHit) {
         asset_.projectileUnion.type = zProjectile::Vyrn_Playground_Rollable;

@@ -33,7 +33,7 @@ protected:
     }
     void SetUp() override {
         ProjectileRecordTest::SetUp();
-        level_.baseType = level_.typeID = kBSPTypeIndex;
+        level_.typeID = kBSPTypeIndex;
         ownerEnt_.baseFlags = kBaseEnabled | kBaseIsEntity;
     }
     void TearDown() override {
@@ -217,7 +217,7 @@ TEST_F(zProjectileTest, AContactWithAnNPCLeavesTheDecalForALaterSurface) {
     asset_.DecalGenID = 0xDECA1;
     ASSERT_TRUE(Launch(p_));
     xBase npc;
-    npc.baseType = npc.typeID = kNPCLikeTypeIndex;
+    npc.typeID = kNPCLikeTypeIndex;
     p_.ProcessCollision(Contact(&npc, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(decal.emitCount, 0);
     EXPECT_FALSE(p_.decalCast);

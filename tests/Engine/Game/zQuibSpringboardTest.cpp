@@ -221,7 +221,6 @@ protected:
     void SetUp() override {
         zQuibSpringboardBounceTest::SetUp();
         bird_.eName = PLAYER_QUIB;
-        bird_.baseType = 0x48;
         p_.eName = PLAYER_JORY;
         p_.floor_object = {FLOOR_XENT, &bird_};
         Act(0x06);
@@ -273,12 +272,10 @@ TEST_F(zQuibSpringboardLandingTest, OnlyAJumpOrFallOntoTheBirdBouncesTheBoyAlsoW
     Act(0x06);
     zQuibPlayer notBird;
     notBird.eName = PLAYER_BOSK;
-    notBird.baseType = 0x48;
     for (FloorObject floor : {FloorObject{FLOOR_XENT, &notBird}, FloorObject{FLOOR_XBASE, &bird_}, FloorObject{FLOOR_XENT, nullptr}}) {
         p_.floor_object = floor;
         EXPECT_FALSE(Lands(board, true, false));
     }
-    bird_.baseType = 0;
     bird_.typeID = 0; // made as no player
     p_.floor_object = {FLOOR_XENT, &bird_};
     EXPECT_FALSE(Lands(board, true, false)) << "not a player";

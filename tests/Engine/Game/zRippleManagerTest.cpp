@@ -34,8 +34,6 @@ protected:
         pools_.Open();
         ripples_.SceneEnter();
         ripples_.fxAssetNormalRipple = effect_.get();
-        for (int i = 0; i < 2; ++i) npcs_[i].baseType = kNPCBaseType;
-        for (TestCommonPlayer& p : players_) p.baseType = kPlayerTypeIndex;
         players_[1].playerInput = &companionPad_;
     }
     void TearDown() override {
@@ -325,7 +323,6 @@ protected:
 TEST_F(zRippleManagerSceneTest, TheSceneEntryDropsTheOldRipplesAndFindsTheEffectThenEveryFrameAgesThemEvenWhilePaused) {
     FX::zFXSpawn formerEffect;
     ripples_.fxAssetNormalRipple = &formerEffect;
-    npc_.baseType = kNPCBaseType;
     ripples_.CreateRipple({0.0f, 0.0f, 0.0f}, &npc_);
     WriteScene({}, kRippleScene);
     ASSERT_TRUE(Enter());

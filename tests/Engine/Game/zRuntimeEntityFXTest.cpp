@@ -93,7 +93,6 @@ protected:
         handle->typeID = type;
         handle->entity = object;
         object->typeID = type;
-        object->baseType = type;
         object->handle = handle;
         return handle;
     }

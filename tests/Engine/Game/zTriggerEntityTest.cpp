@@ -46,12 +46,12 @@ protected:
         t_.subType = 1;
         t_.frame = &frame_;
         t_.observers = slots_;
-        t_.baseType = t_.typeID = Util::RTTID_IndexOfName("TriggerEnt");
+        t_.typeID = Util::RTTID_IndexOfName("TriggerEnt");
         t_.baseFlags = kBaseEnabled | kBaseIsEntity;
         t_.eventFunc = EntHear;
         t_.SetFrameFromTransform();
         for (EntWatched& w : watched_) {
-            w.ent.baseType = w.ent.typeID = Util::RTTID_IndexOfName("PlayerOG");
+            w.ent.typeID = Util::RTTID_IndexOfName("PlayerOG");
             w.ent.baseFlags = kBaseEnabled | kBaseIsEntity;
             w.ent.frame = &w.frame;
             w.ent.eventFunc = EntHear;

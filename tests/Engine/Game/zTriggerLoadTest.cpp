@@ -90,6 +90,17 @@ TEST_F(zTriggerLoadTest, PolygonTriggersFindTheirBoundsAndALostOneStaysAPolygonW
     EXPECT_FALSE(T(kLoadLost)->PointIntersects({0, 0, 0}));
 }
 
+TEST_F(zTriggerLoadTest, AVolumeWhoseRecordClaimsAnotherTypeRereadsItsRecordAtADebugReset) {
+    std::string volume = LoadVolume(kLoadVolume, 4, "0.0 0.0 0.0 2.0 0.0 0.0 2.0 0.0 2.0 0.0 0.0 2.0", 3.0f);
+    volume.replace(volume.find("type PolygonalVolume"), std::string("type PolygonalVolume").size(), "type Counter");
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + volume));
+    auto* made = static_cast<zPolygonalVolume*>(zSceneFindObject(kLoadVolume));
+    ASSERT_NE(made, nullptr);
+    made->height = 0.0f;
+    made->DebugReset();
+    EXPECT_EQ(made->height, 3.0f) << "the height its record holds";
+}
+
 TEST_F(zTriggerLoadTest, ThePlayersSweepSeesTheScenesTriggersInListOrder) {
     ASSERT_TRUE(Load());
     const zPlayerTriggerServices saved = gPlayerTriggerServices;

@@ -284,7 +284,7 @@ TEST_F(zUIImageTest, OnlyImageObjectsAreImages) {
     TestImage claiming(claimsController);
     EXPECT_EQ(zUIImageFrom(&claiming), &claiming);
     xBase controller;
-    controller.baseType = controller.typeID = 197;
+    controller.typeID = 197;
     EXPECT_EQ(zUIImageFrom(&controller), nullptr);
     EXPECT_EQ(zUIImageFrom(nullptr), nullptr);
     EXPECT_EQ(image.GetSortKey(), 0x7070u);

@@ -32,7 +32,6 @@ protected:
         birdFrame_.mat = Identity();
         bird_.frame = &birdFrame_;
         bird_.eName = PLAYER_QUIB;
-        bird_.baseType = 0x48;
         bird_.sbLink = &board_;
         globals.players = zPlayerContainer{};
         globals.players.playerArray[globals.players.numPlayers++] = &p_;

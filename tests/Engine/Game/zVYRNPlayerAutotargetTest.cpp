@@ -139,7 +139,7 @@ TEST_F(zVYRNPlayerAutotargetTest, HeldProjectilesFlyAtTheTargetOrAheadByTheirKin
     zCombat combat;
     zProjectile projectile;
     zProjectileHavok body;
-    body.baseType = body.typeID = kProjectileHavokTypeIndex;
+    body.typeID = kProjectileHavokTypeIndex;
     body.ownerProjectile = &projectile;
     combat.hitObjects[0] = &body; // the running attack has hit the projectile's body
     combat.hitObjectCount = 1;

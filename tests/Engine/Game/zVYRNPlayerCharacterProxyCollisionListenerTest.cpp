@@ -58,7 +58,6 @@ protected:
         ball_ = PhysicsShape::createSphere(0.5f);
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         for (int i = 0; i < 2; ++i) {
-            players_[i].baseType = kPlayerTypeIndex;
             players_[i].baseFlags = kBaseIsEntity;
             players_[i].id = 0x100 + i;
             players_[i].frame = &frames_[i];
@@ -73,7 +72,7 @@ protected:
         frames_[1].mat.at = {0.0f, 0.0f, 1.0f};
         players_[1].zPlayerFlags = kPlayerFlagGroundSupport;
         players_[1].floor_normal = {0.0f, 1.0f, 0.0f};
-        ground_.baseType = ground_.typeID = 58;
+        ground_.typeID = 58;
         ground_.baseFlags = kBaseIsEntity;
         ground_.id = 0x200;
         PhysicsKit::BodyInfo info;
@@ -158,7 +157,7 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesThe
         {"rigid-body form", 49, kBaseIsEntity, 0.0f, kPlayerFlagContextState, FLOOR_XENT, false, false},
     };
     for (const Case& c : cases) {
-        ground_.baseType = ground_.typeID = c.baseType;
+        ground_.typeID = c.baseType;
         ground_.baseFlags = c.baseFlags;
         players_[0].zPlayerFlags = c.playerFlags;
         const CdPoint point = Point(Vec3{0, c.height, 0}, Vec3{0, 1, 0});
@@ -174,7 +173,7 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheSurfaceUnderTheFeetIsT
     Zozu::SurfaceGamePlay sticky{};
     sticky.Sticky = 1;
     ground_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&sticky);
-    ground_.baseType = ground_.typeID = 58;
+    ground_.typeID = 58;
     struct Case {
         const char* what;
         uint16_t baseFlags;
@@ -226,7 +225,6 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, OfEquallyUprightContactsT
     PhysicsBody* bodies[2] = {};
     zEnt* grounds[2] = {&stickyGround, &plainGround};
     for (int i = 0; i < 2; ++i) {
-        grounds[i]->baseType = 58;
         grounds[i]->baseFlags = kBaseIsEntity;
         PhysicsKit::BodyInfo info;
         info.shape = box_;
@@ -280,12 +278,12 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
     };
     for (const Case& c : {Case{kPlayerFlagGroundSupport, 58}, Case{kPlayerFlagWalkable, 58}, Case{standing, 49}}) {
         Advance(1.0);
-        ground_.baseType = ground_.typeID = c.baseType;
+        ground_.typeID = c.baseType;
         players_[0].zPlayerFlags = c.flags;
         EXPECT_EQ(ProcessCountingRipples(twice, 1), 0) << c.flags << " on " << c.baseType;
     }
     // A body of a list shape has no surface looked up under it.
-    ground_.baseType = ground_.typeID = 58;
+    ground_.typeID = 58;
     players_[0].zPlayerFlags = standing;
     PhysicsShape* children[] = {box_};
     PhysicsShape* list = PhysicsShape::createList(children, 1);

@@ -48,7 +48,7 @@ protected:
         // More owners than the fixture holds would overwrite its other members.
         if (count_ == kOwners) ADD_FAILURE() << "the fixture holds " << kOwners << " bodies";
         count_ %= kOwners;
-        owners_[count_].baseType = owners_[count_].typeID = baseType;
+        owners_[count_].typeID = baseType;
         owners_[count_].baseFlags = kBaseIsEntity;
         PhysicsKit::BodyInfo info;
         info.shape = ball_;
@@ -102,7 +102,7 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, DebrisAndFloatingObjectsAreKeptAsideAndTh
     // A phantom's contact is no debris, whoever owns it.
     TriggerIdentifyingPointCollectorNoShrapnel collector;
     PhysicsKit::PhysicsPhantom* phantom = PhysicsKit::PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, 0);
-    owners_[7].baseType = owners_[7].typeID = kShrapnelBaseType;
+    owners_[7].typeID = kShrapnelBaseType;
     phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&owners_[7])));
     collector.addCdPoint(Touch(phantom, Vec3{}, Vec3{0, 1, 0}));
     EXPECT_EQ(collector.pointCount(), 1);

@@ -43,12 +43,12 @@ protected:
         System::TimeModule().Startup(0);
         world_ = xHavok_GetWorld();
         ball_ = PhysicsShape::createSphere(0.5f);
-        ground_.baseType = ground_.typeID = 58;
+        ground_.typeID = 58;
         ground_.baseFlags = kBaseIsEntity;
         PhysicsShape* box = PhysicsShape::createBox(Vec3{20, 0.5f, 20});
         floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, &ground_);
         box->removeReference();
-        player_.baseType = player_.typeID = kPlayerTypeIndex;
+        player_.typeID = kPlayerTypeIndex;
         player_.frame = &frame_;
         player_.pCharacterProxy = MakeBallProxy(world_, ball_, Vec3{0, 0.55f, 0}, 0.7071f);
         player_.pCharacterProxy->shapePhantom()->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&player_)));
@@ -132,7 +132,7 @@ TEST_F(zVYRNPlayerProxyTest, APlacementLeavesThePlayerWhereItWasPut) {
 
 TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
     zEnt debris;
-    debris.baseType = debris.typeID = kShrapnelBaseType;
+    debris.typeID = kShrapnelBaseType;
     debris.baseFlags = kBaseIsEntity;
     PhysicsShape* small = PhysicsShape::createBox(Vec3{0.25f, 0.25f, 0.25f});
     PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, &debris);

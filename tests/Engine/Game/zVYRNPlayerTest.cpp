@@ -116,7 +116,7 @@ TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {
 TEST_F(zVYRNPlayerTest, BugCatchesAndFriendlyHitsAreRefusedBeforeTheCharacterTakesThem) {
     zPlayer otherPlayer;
     xBase enemy{};
-    enemy.baseType = enemy.typeID = 12;
+    enemy.typeID = 12;
     struct Case {
         const char* name;
         eHitSource source;
@@ -177,7 +177,7 @@ class zVYRNPlayerGoodPosTest : public VYRNPlayerTest {
 protected:
     void SetUp() override {
         VYRNPlayerTest::SetUp();
-        floor_.baseType = floor_.typeID = 58;
+        floor_.typeID = 58;
         p_.floor_object = {FLOOR_XENT, &floor_};
     }
     void At(float x, float z) { frame_.mat.pos = {x, 0.0f, z}; }
@@ -234,7 +234,7 @@ TEST_F(zVYRNPlayerGoodPosTest, OnlySafeGroundUnlessAddedAndNeverWhileSubtracted)
     };
     for (const Case& c : cases) {
         p_.Reset();
-        floor_.baseType = floor_.typeID = c.floorType;
+        floor_.typeID = c.floorType;
         p_.goodPosAddition = c.addition;
         p_.goodPosSubtraction = c.subtraction;
         p_.goodPosLock = c.lock;

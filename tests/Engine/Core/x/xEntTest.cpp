@@ -218,7 +218,7 @@ TEST_F(xEntTest, SceneCollisionLayerFollowsCheckersMassMeshFilterAndPlatforms) {
         ent.ogModel = &model_;
         model_.collisionFilter = c.meshFilter;
         xEntInit(&ent, Asset());
-        ent.baseType = ent.typeID = c.type;
+        ent.typeID = c.type;
         ent.chkby = c.chkby;
         EXPECT_EQ(ent.GetSceneInitCollisionFilter(), c.layer) << "chkby " << int{c.chkby} << " mass " << c.mass;
     }

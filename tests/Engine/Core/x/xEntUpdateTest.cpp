@@ -209,7 +209,7 @@ TEST_F(xEntUpdateTest, PlayersNeverGetTheRagdollStepOthersDoEveryUpdate) {
     for (const Case& c : {Case{kPlayerTypeIndex, 0}, Case{77, 2}}) {
         CountingEnt ent;
         Make(ent);
-        ent.baseType = ent.typeID = c.type;
+        ent.typeID = c.type;
         xEntUpdate(&ent, nullptr, 1.0f / 60);
         xEntUpdate(&ent, nullptr, 1.0f / 60);
         EXPECT_EQ(ent.ragdollSteps, c.steps) << c.type;

@@ -54,7 +54,7 @@ protected:
         Asset()->physicsData.mass = mass;
         ent.ogModel = &model_;
         xEntInit(&ent, Asset());
-        ent.baseType = ent.typeID = type;
+        ent.typeID = type;
         ent.collType = 2;
         ent.chkby = chkby;
     }
