@@ -11,6 +11,7 @@
 #include "Engine/Schema/BehaviorTree.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -19,6 +20,14 @@ using Zozu::BehaviorGoal;
 using Zozu::BehaviorSet;
 
 xVec3 VectorOf(const BE<float> (&v)[3]) { return {v[0], v[1], v[2]}; }
+
+// The behaviour tree a field of the set names; an id naming none is damaged content.
+zBT* SetTree(uint64_t setUid, const char* field, uint64_t treeUid) {
+    zBT* tree = zBTDepot::Find(treeUid);
+    if (!tree && treeUid != 0)
+        Util::ReportDamagedField("behaviour set", setUid, field, "names 0x%016llX, no behaviour tree", static_cast<unsigned long long>(treeUid));
+    return tree;
+}
 
 /// True when every array of the set lies inside its record's bytes; otherwise reports the fault.
 bool SetFits(uint64_t uid, const BehaviorSet* set, uint32_t bytes) {
@@ -49,7 +58,7 @@ void zBTSet::Setup(uint64_t setUid, zBlackboard* blackboard) {
     const auto* record = reinterpret_cast<const BehaviorSet*>(blob.data);
     if (!record || !SetFits(setUid, record, blob.bytes)) return;
 
-    root = zBTDepot::Find(record->RootBehavior);
+    root = SetTree(setUid, "RootBehavior", record->RootBehavior);
     const auto* recordGoals = reinterpret_cast<const BehaviorGoal*>(record->Goals.data.Get());
     const int count = static_cast<int>(record->Goals.count.Get());
     if (count > 0) {
@@ -68,7 +77,7 @@ void zBTSet::Setup(uint64_t setUid, zBlackboard* blackboard) {
             continue;
         }
         const Zozu::uid* uids = recordGoals[g].trees.Get();
-        for (int t = 0; t < goal.treeCount; ++t) goal.trees[t] = zBTDepot::Find(uids[t]);
+        for (int t = 0; t < goal.treeCount; ++t) goal.trees[t] = SetTree(setUid, "Goals.trees", uids[t]);
     }
     if (blackboard) SetupVariables(record, blackboard);
 }

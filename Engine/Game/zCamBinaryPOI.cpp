@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerConstrainer.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cstddef>
@@ -111,7 +112,12 @@ bool zCamBinaryPOI::Activate(int viewportIndex, const xCamTransitionParams* tran
         target.pointer = static_cast<const Zozu::pointer_asset*>(manager->FindRecord(id, Util::RTTID_IndexOfName("Pointer"), kPOIPointerBytes));
         found = target.pointer || manager->FindAsset(id);
     }
-    if (!found) return false;
+    if (!found) {
+        if (id != 0)
+            Util::ReportDamagedField("binary point of interest", this->id, "PointOfInterest", "names 0x%016llX, no object or record of the scene",
+                                     static_cast<unsigned long long>(id));
+        return false;
+    }
     auto* cam = static_cast<zCamPlayerPOI*>(POICamPool.Borrow());
     if (!cam) return false;
     cam->mAsset = mAsset;

@@ -7,6 +7,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zSoundModule.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zViewport.h"
@@ -89,7 +90,8 @@ zCameraFly::~zCameraFly() {
 }
 
 void zCameraFly::Setup() {
-    ngFly = FindFlight(casset->Flythrough_asset.Get());
+    ngFly = static_cast<World::CameraFlyBlobEntity*>(zRecordEntity("flythrough", id, "Flythrough_asset", casset->Flythrough_asset.Get(),
+                                                                   Util::RTTID_IndexOfName("CameraFlyBlob"), "camera fly-through"));
     if (ngFly) ngFly->cbSink = this;
 }
 

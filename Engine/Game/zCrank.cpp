@@ -8,6 +8,7 @@
 #include "Engine/Game/zDeviceDriveAttach.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -146,9 +147,9 @@ void zCrank::Setup() {
     Alive = asset->Alive != 0;
     radsPlatformRotated = 0.01f;
     crankARot = crankBRot = 0.0f;
-    auto marker = [](uint64_t markerId, xVec3& dir, xVec3& dirRest, xVec3& pos, xVec3& posRest) {
-        xBase* found = markerId ? zSceneFindObject(markerId) : nullptr;
-        if (!xBaseIsA(found, kTypeDirection)) return;
+    auto marker = [this](const char* field, uint64_t markerId, xVec3& dir, xVec3& dirRest, xVec3& pos, xVec3& posRest) {
+        xBase* found = zRecordObject("crank", id, field, markerId, kTypeDirection, "direction marker");
+        if (!found) return;
         const auto* direction = static_cast<const zDirection*>(found);
         xMat3x3 rotation{};
         const Rotation3* r = direction->GetRotation();
@@ -156,8 +157,8 @@ void zCrank::Setup() {
         dir = dirRest = rotation.at;
         pos = posRest = *direction->GetLocation();
     };
-    marker(asset->DirIDA.Get(), dirA, dirAo, posA, posAo);
-    if (Dual()) marker(asset->DirIDB.Get(), dirB, dirBo, posB, posBo);
+    marker("DirIDA", asset->DirIDA.Get(), dirA, dirAo, posA, posAo);
+    if (Dual()) marker("DirIDB", asset->DirIDB.Get(), dirB, dirBo, posB, posBo);
     direction = asset->direction == 1 ? 1 : -1;
     heightRaised = 0.01f * static_cast<float>(direction);
     failResponses = 0;

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/Memory/EngineAddress.h"
@@ -109,12 +110,9 @@ void zDecal::setowner(uint32_t ownerId) {
 }
 
 bool zDecal::Ready() {
-    if (!emitInfo.entity && asset) {
-        const World::EntityManager* manager = World::GetEntityManager();
-        const World::EntityHandleBase* h = manager ? manager->FindHandle(asset->entity.Get()) : nullptr;
-        if (h && h->entity && h->typeID == Util::RTTID_IndexOfName("ImmediateModel"))
-            emitInfo.entity = static_cast<World::ImmediatePrototypeEntity*>(h->entity);
-    }
+    if (!emitInfo.entity && asset)
+        emitInfo.entity = static_cast<World::ImmediatePrototypeEntity*>(
+            zRecordEntity("decal", id, "entity", asset->entity.Get(), Util::RTTID_IndexOfName("ImmediateModel"), "immediate model"));
     nextEmit -= globals.update_dt;
     if (nextEmit > 0.0f) return false;
     const float rate = asset ? asset->emitRate.Get() : 0.0f;

@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Platform/Console/OS/OS.h"
@@ -154,14 +155,11 @@ void zFXParticleSystem::UVSetup() {
 
 void zFXParticleSystem::BatchSetup(bool replace) {
     const Zozu::FXParticleSystem& a = *mAsset;
-    const World::EntityManager* manager = World::GetEntityManager();
-    const World::EntityHandleBase* material = manager && a.VisualEffect.Get() ? manager->FindHandle(a.VisualEffect.Get()) : nullptr;
     xParticleBatchSystem batch;
     batch.pool_type = PGT_STANDARD;
     batch.sorted = true;
-    batch.entity = material && material->entity && material->typeID == World::kImmediateModelTid
-                       ? static_cast<World::ImmediatePrototypeEntity*>(material->entity)
-                       : nullptr;
+    batch.entity = static_cast<World::ImmediatePrototypeEntity*>(
+        zRecordEntity("particle system", id, "VisualEffect", a.VisualEffect.Get(), World::kImmediateModelTid, "immediate model"));
     batch.tempstride = mOffsetTotal;
     batch.stride = static_cast<int>(sizeof(Local::particle_instance));
     batch.update = &zFXParticleSystem::UpdateParticles;
@@ -169,9 +167,8 @@ void zFXParticleSystem::BatchSetup(bool replace) {
     batch.context = this;
     if (replace && mBatchSysID >= 0) xParticleBatchReplaceSystem(mBatchSysID, batch);
     else mBatchSysID = xParticleBatchAddSystem(batch);
-    const World::EntityHandleBase* texture = manager && a.OverrideTexture.Get() ? manager->FindHandle(a.OverrideTexture.Get()) : nullptr;
-    if (mBatchSysID >= 0 && texture && texture->entity && texture->typeID == World::kTextureTid)
-        xParticleBatchSetTexture(mBatchSysID, static_cast<World::TextureResourceEntity*>(texture->entity)->GetTexture());
+    World::Entity* texture = zRecordEntity("particle system", id, "OverrideTexture", a.OverrideTexture.Get(), World::kTextureTid, "texture");
+    if (mBatchSysID >= 0 && texture) xParticleBatchSetTexture(mBatchSysID, static_cast<World::TextureResourceEntity*>(texture)->GetTexture());
     if (!mLocator.activity) mLocator.activate(a);
 
     const int lifeSamples = std::max(2, PSysSamples(a.LifetimeBase.Get(), kPSysLifeSamplesPerSecond));

@@ -8,6 +8,7 @@
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScaleformCommands.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextActionGesture.h"
 #include "Source/Engine/Scaleform/SFWrap.h"
@@ -152,7 +153,7 @@ void zHudVyrnSetActivePlayersAll(const bool* active) {
 
 void zHudVyrn::Setup() {
     const uint64_t movieId = asset ? asset->scaleformHud.Get() : 0;
-    hudPlayer = zScaleformFromId(movieId);
+    hudPlayer = static_cast<zScaleform*>(zRecordObject("HUD", id, "scaleformHud", movieId, kScaleformTypeIndex, "UI movie"));
     if (hudPlayer && globals.enableHUD) {
         hudPlayer->Play();
         hudShown = false;

@@ -15,6 +15,7 @@
 #include "Source/Engine/IO/File.h"
 #include "Source/Engine/IO/Pad/PadNative.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cctype>
 #include <cmath>
@@ -187,7 +188,9 @@ void zMainParseINIGlobals(xIniFile* ini) {
     zGlobalSettings& s = globals.settings;
     s.TakeDamage = xIniGetInt(ini, "NoDamage", 0) == 0 ? 1 : 0;
     s.DamageInvincibility = xIniGetFloat(ini, "g.DamageInvincibility", 0.7f);
-    s.Gravity = xIniGetFloat(ini, "g.Gravity", 30.0f);
+    constexpr float kDefaultGravity = 30.0f;
+    s.Gravity = xIniGetFloat(ini, "g.Gravity", kDefaultGravity);
+    if (!Util::RecordFinite("vyrn09.ini", 0, "g.Gravity", {s.Gravity})) s.Gravity = kDefaultGravity;
     s.CameraFOV = xIniGetFloat(ini, "g.CameraFOV", 99.0f) * kDegreesToRadians;
     s.DisableScaleformRenderingInMasterDuringCinematics =
         static_cast<uint8_t>(xIniGetInt(ini, "DisableScaleformRenderingInMasterDuringCinematics", 0));

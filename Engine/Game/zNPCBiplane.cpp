@@ -107,7 +107,7 @@ zNPCBiplane::zNPCBiplane() {
 }
 
 void zNPCBiplane::Initialize(const zNPCStatus*) {
-    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(id, npcAsset->NPCTemplate) : nullptr;
     if (record) {
         void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block) {

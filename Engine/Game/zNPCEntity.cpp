@@ -16,6 +16,7 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
@@ -172,6 +173,9 @@ void zNPCEntity::Reset(const zNPCStatus* status) {
         xVec3 scale{1.0f, 1.0f, 1.0f};
         xMat3x3GetScale(&frame->mat, &scale);
         modelScale = xVec3Scaled(scale, bodySettings.ModelScaleMult);
+        // The record's scale and its template's multiplier size the model and its bounds: a scale
+        // that is not finite is not used.
+        if (!Util::RecordFinite("NPC", id, "scale and ModelScaleMult", {modelScale.x, modelScale.y, modelScale.z})) modelScale = {1.0f, 1.0f, 1.0f};
         if (ogModel && !(modelScale.x == 1.0f && modelScale.y == 1.0f && modelScale.z == 1.0f)) {
             ogModel->Scale = Math::Vector4(modelScale.x, modelScale.y, modelScale.z, 0.0f);
         }

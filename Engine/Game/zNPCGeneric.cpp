@@ -56,7 +56,7 @@ zNPCGeneric::zNPCGeneric() {
 
 void zNPCGeneric::Initialize(const zNPCStatus*) {
     if (npcEntity) npcEntity->SetParameters(&sEntParams);
-    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* record = npcAsset ? zNPCTemplateRecordFind(id, npcAsset->NPCTemplate) : nullptr;
     if (record) {
         void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block)

@@ -2,7 +2,7 @@
 
 #include "Engine/Game/zNPCGenericPool.h"
 #include "Engine/Game/zNPCKind.h"
-#include "Engine/Game/zScene.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -40,8 +40,8 @@ bool zNPCGenericSpawner::Activate(const zNPCStatus* status) {
     doNonstopSpawn = false;
     spawningEnabled = true;
     assetSpawner = SpawnerRecord();
-    xBase* pool = assetSpawner ? zSceneFindObject(assetSpawner->enemyList.Get()) : nullptr;
-    genericPool = xBaseIsA(pool, kSpawnerPoolType) ? static_cast<zNPCGenericPool*>(pool) : nullptr;
+    xBase* pool = assetSpawner ? zRecordObject("generic spawner", id, "enemyList", assetSpawner->enemyList.Get(), kSpawnerPoolType, "NPC pool") : nullptr;
+    genericPool = static_cast<zNPCGenericPool*>(pool);
     myReservedNPC = nullptr;
     return activated;
 }

@@ -21,6 +21,7 @@
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zNPCRegistry.h"
 #include "Engine/Game/zRandDist.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zWallNet.h"
@@ -143,7 +144,7 @@ int zNPCGenericSwarm::GetNPCLODPositions(xVec3* out) {
 
 void zNPCGenericSwarm::Initialize(const zNPCStatus*) {
     const Zozu::GenericSwarm* record = SwarmRecord();
-    const Zozu::NPCTemplate* templateRecord = npcAsset ? zNPCTemplateRecordFind(npcAsset->NPCTemplate) : nullptr;
+    const Zozu::NPCTemplate* templateRecord = npcAsset ? zNPCTemplateRecordFind(id, npcAsset->NPCTemplate) : nullptr;
     if (templateRecord) {
         void* block = zNPCManager::factory.AllocMem(sizeof(zNPCTemplate), kNPCFactoryMemTemplate);
         if (!block) {
@@ -198,8 +199,8 @@ bool zNPCGenericSwarm::CheckSceneSetupValidity() {
     if (!CheckWallNetValidity(true)) return false;
     const uint64_t netId = npcAsset ? npcAsset->WallNet.Get() : 0;
     if (netId) {
-        xBase* net = zSceneFindObject(netId);
-        if (!xBaseIsA(net, kWallNetTypeIndex)) return false;
+        xBase* net = zRecordObject("generic swarm", id, "WallNet", netId, kWallNetTypeIndex, "wall net");
+        if (!net) return false;
         wallNet = static_cast<zWallNet*>(net);
     }
     return characterAsset && characterAsset->ModelInstance.modelPrototypeID.Get() != 0 && modelAsset;
@@ -226,7 +227,9 @@ bool zNPCGenericSwarm::Activate(const zNPCStatus*) {
     }
     const Zozu::GenericSwarm* record = SwarmRecord();
     const uint64_t hide = record ? record->HidePoint.Get() : 0;
-    if (zDirection* marker = hide ? zDirectionOf(zSceneFindObject(hide)) : nullptr) marker->GetLocation(&hidePoint);
+    constexpr uint32_t kSwarmDirectionType = Util::RTTID_IndexOfName("Direction");
+    if (zDirection* marker = zDirectionOf(zRecordObject("generic swarm", id, "HidePoint", hide, kSwarmDirectionType, "direction marker")))
+        marker->GetLocation(&hidePoint);
     memberSpawnTimeAcc = 0.0f;
     avgMemberSpawnPeriod = record ? record->SpawnPeriod.Get() : 0.0f;
     nextMemberSpawnPeriod = NextSpawnPeriod();
@@ -325,9 +328,8 @@ void zNPCGenericSwarm::PlaceNewMember(int slot) {
         mat.pos = placed;
     } else if (spawnType == kSpawnSwarmEmit) {
         const uint64_t toMP = npcAsset ? Shared::LoadBE<uint64_t>(npcAsset->spawnSettings) : 0;
-        xBase* object = toMP ? zSceneFindObject(toMP) : nullptr;
         constexpr uint32_t kSwarmMovePointType = Util::RTTID_IndexOfName("MovePoint");
-        const xMovePoint* target = xBaseIsA(object, kSwarmMovePointType) ? static_cast<const xMovePoint*>(object) : nullptr;
+        const auto* target = static_cast<const xMovePoint*>(zRecordObject("generic swarm", id, "spawnSettings", toMP, kSwarmMovePointType, "move point"));
         xVec3 direction{0.0f, 0.0f, 1.0f};
         float spread = kSwarmTwoPi;
         if (target) {

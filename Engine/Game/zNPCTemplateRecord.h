@@ -24,8 +24,9 @@ constexpr uint32_t kFlagCollectible = 0x4;
 /// The NPC factory's memory type of the templates the kinds make for themselves.
 constexpr eFactoryMemType kNPCFactoryMemTemplate = static_cast<eFactoryMemType>(15);
 
-/// The loaded template record of id `id`; null for 0, a missing record or one of another type.
-const Zozu::NPCTemplate* zNPCTemplateRecordFind(uint64_t id);
+/// The loaded template record of id `id`; null for 0 and, reported as a damaged field of the NPC
+/// record `npcId`, for a missing record or one of another type.
+const Zozu::NPCTemplate* zNPCTemplateRecordFind(uint64_t npcId, uint64_t id);
 
 /// The big-endian field at byte `at` of the record.
 template <typename T>

@@ -3,10 +3,12 @@
 #include "Engine/Core/x/xMat.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zFXRibbonPool.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityTypes.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ void zRibbon::init(const Zozu::Ribbon* record) {
     config.curve = curveNodes ? curveNodes : &kRibbonWhiteNode;
     config.curve_size = size;
     config.entity = record->entity.Get();
+    // Only an immediate model draws a strip: an id naming anything else is reported here, where the
+    // record is known (the ribbon then finds no model and stays undrawn).
+    zRecordHandle("ribbon", id, "entity", config.entity, World::kImmediateModelTid, "immediate model");
     const float u = record->uvAnimU.Get(), v = record->uvAnimV.Get();
     if (u != 0.0f || v != 0.0f) {
         config.flags |= xFXRibbon::kFlagScrollUV;

@@ -9,6 +9,7 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHudVyrnStats.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgr.h"
@@ -42,14 +43,6 @@ Graphics::Rect2D RectOf(const Graphics::Viewport& viewport) { return {viewport.r
 
 // A full-screen movie covers the screen: no UI movie reads input, reports its stop or starts.
 bool FullScreenMovieShowing() { return Graphics::HasMovie() && Graphics::IsMovieFullScreen(); }
-
-// The movie blob entity of an id, or null when the id names none.
-World::ScaleformBlobEntity* FindMovieEntity(uint64_t id) {
-    const World::EntityManager* manager = World::GetEntityManager();
-    World::EntityHandleBase* handle = id && manager ? manager->FindHandle(id) : nullptr;
-    if (!handle || handle->typeID != World::kScaleformBlobTid) return nullptr;
-    return static_cast<World::ScaleformBlobEntity*>(handle->entity);
-}
 
 // The record of the dispatcher id when it holds at least a base record (its id is read from it).
 const Zozu::xBaseAsset* FindDispatcherRecord(uint64_t id) {
@@ -130,11 +123,11 @@ void zScaleform::DoInit() {
 void zScaleform::DoSetup() {
     zUI::DoSetup();
     const Zozu::zScaleformAsset& r = Record();
-    ngScaleform = FindMovieEntity(r.scaleformNG.Get());
+    ngScaleform = static_cast<World::ScaleformBlobEntity*>(zRecordEntity("UI movie", id, "scaleformNG", r.scaleformNG.Get(), World::kScaleformBlobTid, "movie blob"));
     dispatcher = FindDispatcherRecord(r.dispatcher.Get());
     soundArray = r.sounds.Get() ? zSceneFindObject(r.sounds.Get()) : nullptr;
     if (r.rumbleEmitter.Get()) rumbleEmitter = xRumble::FindEmitter(r.rumbleEmitter.Get());
-    pointers = zScaleformFromId(r.pointers.Get());
+    pointers = static_cast<zScaleform*>(zRecordObject("UI movie", id, "pointers", r.pointers.Get(), kScaleformTypeIndex, "UI movie"));
     curPads = r.padInput;
     curPointers = r.pointerInput;
     moviePlaying = false;

@@ -46,6 +46,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/System/Game.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ void zSceneExit(int beginReload) {
     zSceneMemPop(sMemDepthSceneInit);
     xHavok_DeleteAndCreate();
     zSoundSourcesPhysics::ResetPool(); // the scene's objects have gone, and their sounds with them
+    Util::ForgetReportedFields();      // the next scene's records are reported afresh
     xRumble::Manager::Get()->StopRumbling();
 }
 

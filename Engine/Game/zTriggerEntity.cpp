@@ -14,6 +14,8 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnFloatingObject.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RecordCheck.h"
+#include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -92,8 +94,12 @@ void zTriggerEntity::DoSetup() {
     const Zozu::TriggerEntityAsset* record = EntityAsset();
     threshold = static_cast<int>(record->Threshold.Get());
     numberOfBaseStatus = 0;
-    const uint32_t idCount = record->Entities.count.Get();
     const auto* ids = reinterpret_cast<const BE<uint64_t>*>(record->Entities.data.Get());
+    // A count past the blob would read ids beyond it: such a trigger watches nothing.
+    const uint64_t listed = handle ? World::BlobSpan::Of(handle).From(ids) / sizeof(BE<uint64_t>) : 0;
+    const uint32_t idCount = Util::RecordCountFits("entity trigger", id, "Entities", record->Entities.count.Get(), static_cast<int64_t>(listed))
+                                 ? record->Entities.count.Get()
+                                 : 0;
     for (uint32_t i = 0; i < idCount; ++i)
         if (xBase* object = zSceneFindObject(ids[i].Get())) numberOfBaseStatus += 1 + FindNumberOfChildrenRecursive(object);
     // The array of an earlier set-up goes with the scene's memory.

@@ -3,10 +3,12 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zGrabHazard.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -15,6 +17,11 @@ namespace {
 
 constexpr uint32_t kTripEnabledFlag = 0x1;
 constexpr uint32_t kTripNoCountdown = 0xFFFFFFFF;
+
+// The trap the wire sets off, when its record names one.
+xBase* TripLinkedTrap(const zTrip& trip) {
+    return zRecordObject("trip wire", trip.id, "linkedTrap", trip.asset->linkedTrap.Get(), Util::RTTID_IndexOfName("Trap"), "trap");
+}
 
 } // namespace
 
@@ -78,7 +85,7 @@ bool zTrip::CheckPointInProximityTrip(const xVec3& point) {
     const float squared = xVec3Dot(d, d);
     if (squared < trigRad * trigRad) {
         if (Alive) {
-            if (xBase* trap = zSceneFindObject(asset->linkedTrap.Get())) zEntEvent(this, 0, trap, zTrap::kEventSetOff, nullptr, FE_NO);
+            if (xBase* trap = TripLinkedTrap(*this)) zEntEvent(this, 0, trap, zTrap::kEventSetOff, nullptr, FE_NO);
             zEntEvent(this, 0, this, zTrap::kEventSetOff, nullptr, FE_NO);
             Alive = false;
         }
@@ -87,7 +94,7 @@ bool zTrip::CheckPointInProximityTrip(const xVec3& point) {
     if (squared < warnRad * warnRad) {
         playerInWarnRad = static_cast<uint32_t>(globals.players.numPlayers);
         if (!inWarnRad) {
-            if (xBase* trap = zSceneFindObject(asset->linkedTrap.Get())) zEntEvent(this, 0, trap, zTrap::kEventWarning, nullptr, FE_NO);
+            if (xBase* trap = TripLinkedTrap(*this)) zEntEvent(this, 0, trap, zTrap::kEventWarning, nullptr, FE_NO);
             inWarnRad = true;
         }
         return true;
@@ -105,7 +112,7 @@ void zTrip::HandleEvent(xBase*, uint32_t event, Zozu::EventAny*) {
         if (record && RecordHolds(handle, record)) asset = record;
         linkArray = &asset->EventLinksNew;
         Setup();
-        if (xBase* trap = zSceneFindObject(asset->linkedTrap.Get())) zEntEvent(this, 0, trap, kEventReset, nullptr, FE_NO);
+        if (xBase* trap = TripLinkedTrap(*this)) zEntEvent(this, 0, trap, kEventReset, nullptr, FE_NO);
         return;
     }
     case kEventArm: Alive = true; return;

@@ -13,6 +13,7 @@
 #include "Source/Engine/Graphics/Renderable.h"
 #include "Source/Engine/Graphics/View.h"
 #include "Source/Engine/Graphics/Viewport.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 bool zUI::bAllowInput = true;
@@ -155,7 +156,10 @@ void zUI::DoReset() {
 }
 
 void zUI::DoResetMotion() {
-    const Math::Matrix43 m = RecordTransform(*asset);
+    Math::Matrix43 m = RecordTransform(*asset);
+    // The transform gives the widget's size and place: one that is not finite leaves the widget at
+    // the layout's centre at its own size.
+    if (!Util::RecordFinite("UI widget", id, "Transform", &m.v[0].data.x, 12)) m = Math::_matIdentity;
     const Math::Vector scale = m.GetScale();
     current.scale.data.x = scale.GetScalarX();
     current.scale.data.y = scale.GetScalarY();

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/ImmediateRenderUIImage.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zUIMotion.h"
 #include "Engine/Game/zViewport.h"
@@ -97,9 +98,8 @@ void zUIImage::DoSetup() {
     textureOverride = {};
     // A second setup (a scene set up again) makes the render data anew.
     ReleaseRenderData();
-    const World::EntityManager* manager = World::GetEntityManager();
-    World::EntityHandleBase* proto = manager ? manager->FindHandle(Record().ImmediateData.immediatePrototypeID.Get()) : nullptr;
-    cachedImmediateProtoHandle = proto && proto->typeID == World::kImmediateModelTid ? proto : nullptr;
+    cachedImmediateProtoHandle = zRecordHandle("UI image", id, "immediatePrototypeID", Record().ImmediateData.immediatePrototypeID.Get(),
+                                               World::kImmediateModelTid, "immediate model");
     // The article's tables are checked against the blob holding the record; without one there is none.
     World::EntityHandleBase* holder = zUIRecordHandle(this);
     if (!cachedImmediateProtoHandle || !holder) return;
@@ -146,10 +146,8 @@ void zUIImage::DoHandleEvent(xBase* from, unsigned int event, Zozu::EventAny* pa
     const auto* p = static_cast<const Zozu::EventActionLegacy*>(params);
     switch (event) {
     case kEventUISetImageTexture: {
-        const World::EntityManager* manager = World::GetEntityManager();
-        const uint64_t id = p ? p->paramWidgetAssetID.Get() : 0;
-        const World::EntityHandleBase* texture = id && manager ? manager->FindHandle(id) : nullptr;
-        SetTexture(texture && texture->typeID == World::kTextureTid ? texture : nullptr);
+        const uint64_t textureId = p ? p->paramWidgetAssetID.Get() : 0;
+        SetTexture(zRecordHandle("UI image", id, "Set Image Texture's paramWidgetAssetID", textureId, World::kTextureTid, "texture"));
         return;
     }
     case kEventPlayMovie: {

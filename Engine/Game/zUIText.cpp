@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xTextAsset.h"
 #include "Engine/Game/zStringReference.h"
 #include "Engine/Schema/EventAny.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -123,8 +124,10 @@ void zUIText::setup_textbox(xtextbox& box, const Zozu::UIText& r) const {
     box.font.color = current.color;
     box.brightness = brighten ? current.brightness : 0;
     box.font.shadowColor = shadowColor;
-    box.font.shadowOffsetX = r.shadowOffsetX.Get();
-    box.font.shadowOffsetY = r.shadowOffsetY.Get();
+    // An offset that is not finite is not used: the shadow then lies under its text.
+    const bool offsetFinite = Util::RecordFinite("UI text", id, "shadowOffset", {r.shadowOffsetX.Get(), r.shadowOffsetY.Get()});
+    box.font.shadowOffsetX = offsetFinite ? r.shadowOffsetX.Get() : 0.0f;
+    box.font.shadowOffsetY = offsetFinite ? r.shadowOffsetY.Get() : 0.0f;
 
     const float x = current.position.data.x, y = current.position.data.y;
     const float w = current.scale.data.x, h = current.scale.data.y;

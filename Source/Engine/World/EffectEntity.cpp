@@ -1,6 +1,7 @@
 #include "Source/Engine/World/EffectEntity.h"
 
 #include "Source/Engine/Graphics/Shader.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
@@ -63,9 +64,11 @@ bool EffectFits(const EntityHandleBase* h, const BlobSpan& blob, const EffectAss
     stringBytes = 0;
     for (int x = 0; x < Effect::PARAM_LevelCount; ++x) {
         const MaterialParamFormatTableAsset& table = r.paramFormats[x];
-        if (table.count > 0 && !blob.Holds(table.entries.Get(), uint64_t{table.count} * sizeof(MaterialParamFormat))) {
-            return RefuseCreate(h, "its parameter formats of level %d run past the blob's end", x), false;
-        }
+        // The count sizes the effect's block: one past the formats the blob holds is refused.
+        static constexpr const char* kFormatCountFields[Effect::PARAM_LevelCount] = {"paramFormats[0].count", "paramFormats[1].count",
+                                                                                     "paramFormats[2].count"};
+        const uint64_t listed = blob.From(table.entries.Get()) / sizeof(MaterialParamFormat);
+        if (!Util::RecordCountFits("effect", blob.uid, kFormatCountFields[x], table.count, static_cast<int64_t>(listed))) return false;
         for (uint32_t i = 0; i < table.count; ++i) {
             const uint64_t name = StringBytes(blob, table.entries.Get()[i].id.Get());
             if (name == 0) return RefuseCreate(h, "the name of its parameter %u of level %d runs past the blob's end", i, x), false;

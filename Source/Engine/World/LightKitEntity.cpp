@@ -1,5 +1,6 @@
 #include "Source/Engine/World/LightKitEntity.h"
 
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/EntityCreate.h"
@@ -17,6 +18,17 @@ Entity* LightKitEntity::Create(EntityHandleBase* h, void* data) {
         return static_cast<Entity*>(RefuseCreate(h, "the blob is too short for its record"));
     }
     const auto& r = *reinterpret_cast<const LightKitAsset*>(blob.Begin());
+    // Colours and directions that are not finite would light everything they reach with them.
+    constexpr size_t kLightNumbers = 3 + 6 * 5;
+    float numbers[kLightNumbers];
+    for (size_t i = 0; i < 3; ++i) numbers[i] = r.ambientColor[i].Get();
+    for (size_t d = 0; d < 5; ++d) {
+        for (size_t i = 0; i < 3; ++i) {
+            numbers[3 + d * 6 + i] = r.dir[d].color[i].Get();
+            numbers[6 + d * 6 + i] = r.dir[d].orientation[i].Get();
+        }
+    }
+    if (!Util::RecordFinite("light kit", h->blobUID, "ambientColor and dir", numbers, kLightNumbers)) return nullptr;
     void* block = AllocEntityBlock(h, sizeof(LightKitEntity), eMemMgrTag_Light);
     if (!block) return nullptr;
     EntityHandleBase* lookup = nullptr;

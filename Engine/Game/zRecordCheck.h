@@ -1,0 +1,22 @@
+#pragma once
+// The object an id field of a record names, checked: the id must name an object of the scene made as
+// the wanted kind. Anything else is damaged content, reported once naming the record and the field.
+
+#include <cstdint>
+
+class xBase;
+namespace World {
+class Entity;
+class EntityHandleBase;
+} // namespace World
+
+/// The scene object `id` names when it was made as `type` (or a kind derived from it). Null for id 0,
+/// which names nothing on purpose, and, reported as a damaged `field` of the `kind` record `record`,
+/// for an id naming no object or an object of another kind; `wanted` names the kind in the report.
+xBase* zRecordObject(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, const char* wanted);
+/// The handle of the blob `id` names when the blob is of `type`; null for id 0 and, reported like
+/// zRecordObject, for an id naming no blob or a blob of another kind.
+World::EntityHandleBase* zRecordHandle(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, const char* wanted);
+/// The live entity of the blob `id` names when the blob is of `type`; null for id 0 and, reported
+/// like zRecordObject, for an id naming no blob, a blob of another kind or one whose entity is refused.
+World::Entity* zRecordEntity(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, const char* wanted);
