@@ -22,6 +22,7 @@
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zDecal.h"
 #include "Engine/Game/zDestructible.h"
+#include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zFXObjectLocator.h"
@@ -47,7 +48,9 @@
 #include "Source/Engine/System/Globals.h"
 #include "Engine/Game/zGradientCurve.h"
 #include "Engine/Game/zInteractiveMusic.h"
+#include "Engine/Game/zLedge.h"
 #include "Engine/Game/zNPCActionSet.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCBTSpawnerActions.h"
 #include "Engine/Game/zNPCBiplane.h"
 #include "Engine/Game/zNPCGeneric.h"
@@ -57,6 +60,7 @@
 #include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zNPCTemplate.h"
 #include "Engine/Game/zPlatform.h"
+#include "Engine/Game/zPlayerAICommand.h"
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zProjectileManager.h"
 #include "Engine/Game/zProjectileSpawner.h"
@@ -114,6 +118,7 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/Scaleform/Coordinator.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
+#include "Source/Shared/ByteOrder.h"
 #include "Source/Engine/System/ModuleManager.h"
 #include "Engine/Game/zCollectibleInstancer.h"
 #include "Engine/Game/zCollectibleSpawner.h"
@@ -161,6 +166,16 @@ Domains::BlobAddArg Arg(uint32_t tid, const uint8_t* bytes, size_t size) {
 bool Insert(uint64_t uid, const char* type, const uint8_t* bytes, size_t size) {
     Domains::BlobAddArg arg = Arg(Util::RTTID_IndexOfName(type), bytes, size);
     return arg.blobHandle && Domains::BlobGlob::InsertBlobloid(uid, &arg, 0x4, nullptr);
+}
+
+// Rewrites the type words of a record's header to the hash of type `claimed`, and those of the
+// second header an NPC's record carries: the record claims a real type other than its own.
+void ClaimType(Domains::MemHandle* block, size_t size, uint32_t made, uint32_t claimed) {
+    constexpr size_t kTypeWord = 8, kNPCSecondTypeWord = 24;
+    unsigned char* bytes = static_cast<unsigned char*>(block->Data());
+    const uint32_t hash = Util::g_rttidDataTable[claimed].wmlType;
+    if (size >= kTypeWord + 4) Shared::StoreBE<uint32_t>(bytes + kTypeWord, hash);
+    if (size >= kNPCSecondTypeWord + 4 && Util::RTTID_DerivesFrom(made, kNPCTypeIndex)) Shared::StoreBE<uint32_t>(bytes + kNPCSecondTypeWord, hash);
 }
 
 bool Start() {
@@ -630,7 +645,7 @@ void RunSnare(const World::EntityHandleBase* h) {
     zInteractionDevice_Reset(object);
 }
 
-// Whatever the first blob makes and whatever type word its record claims, each NPC downcast answers
+// Whatever the first blob makes and whatever type word its record claims, each downcast answers
 // only for the kind its blob made, and the spawner's actions on any NPC touch only a spawner.
 void RunNPCKinds(const World::EntityHandleBase* h) {
     xBase* object = zSceneFindObject(1);
@@ -644,6 +659,13 @@ void RunNPCKinds(const World::EntityHandleBase* h) {
     if ((zNPCVYRNGenericOf(npc) != nullptr) != (kind == eNPCType_VYRNGeneric)) __builtin_trap();
     if ((zNPCGenericSwarmOf(object) != nullptr) != (kind == eNPCType_GenericSwarm)) __builtin_trap();
     if ((zNPCBiplaneOf(object) != nullptr) != (kind == eNPCType_VYRNBiplane)) __builtin_trap();
+    // The other downcasts follow the type the blob made too.
+    const auto madeAs = [h](const char* name) { return Util::RTTID_DerivesFrom(h->typeID, Util::RTTID_IndexOfName(name)); };
+    if ((zTriggerOf(object) != nullptr) != (madeAs("TriggerOG") || madeAs("TriggerEnt"))) __builtin_trap();
+    if ((zDirectionOf(object) != nullptr) != madeAs("Direction")) __builtin_trap();
+    if ((zLedgeOf(object) != nullptr) != (h->typeID == Util::RTTID_IndexOfName("Ledge"))) __builtin_trap();
+    if ((zBugSpawnerOf(object) != nullptr) != (h->typeID == Util::RTTID_IndexOfName("BugSpawner"))) __builtin_trap();
+    if ((zPlayerAICommandOf(object) != nullptr) != madeAs("PlayerAICommand")) __builtin_trap();
     if (!npc) return;
     zNPCBT_GenericSpawnerInit_Action init;
     init.npcBase = npc;
@@ -1341,17 +1363,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = Start();
     if (!started || size < 5 || size > 1 << 16) return 0;
     // The first byte picks the language; each blob's first byte its flags, its second its type's index
-    // in the type table; the rest is the blob. Blob k has id k + 1.
+    // in the type table; the rest is the blob. Blob k has id k + 1. With bit 1 of the first byte, the
+    // first blob's third byte is the index of the type its record's header claims instead.
     const uint16_t language = static_cast<uint16_t>(data[0] & 1 ? 0x409 : 0);
+    const bool claims = (data[0] & 2) != 0;
     Piece pieces[kMaxBlobs];
     const int count = FuzzBlobs::Split(data + 1, size - 1, pieces);
     World::EntityManager& mgr = *World::GetEntityManager();
     World::EntityHandleBase* handles[kMaxBlobs] = {};
     for (int k = 0; k < count; ++k) {
         const Piece& p = pieces[k];
-        if (p.size < 3) continue;
-        Domains::BlobAddArg arg = Arg(p.data[1] % Util::kRTTIDTypeCount, p.data + 2, p.size - 2);
+        const size_t header = k == 0 && claims ? 3 : 2;
+        if (p.size <= header) continue;
+        const uint32_t type = p.data[1] % Util::kRTTIDTypeCount;
+        Domains::BlobAddArg arg = Arg(type, p.data + header, p.size - header);
         if (!arg.blobHandle) continue;
+        if (header == 3) ClaimType(arg.blobHandle, p.size - header, type, p.data[2] % Util::kRTTIDTypeCount);
         arg.blobFlags = p.data[0];
         arg.langID = language;
         handles[k] = Domains::BlobGlob::InsertBlobloid(static_cast<uint64_t>(k + 1), &arg, 0x4, nullptr);

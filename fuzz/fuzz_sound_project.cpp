@@ -1,6 +1,6 @@
 // An event project as the audio kit loads it: read through file callbacks that serve the input,
-// checked, built into groups and events, every event's properties read and its data loaded, then
-// released. Nothing may crash, hang or leave pool memory behind.
+// checked, built into groups and events, every event's properties and named parameter read and its
+// data loaded, then released. Nothing may crash, hang or leave pool memory behind.
 #include "Platform/Sound/ChannelGroup.h"
 #include "Platform/Sound/Event.h"
 #include "Platform/Sound/EventGroup.h"
@@ -53,6 +53,9 @@ void Walk(FMOD::EventGroup* group, int depth) {
         if (text) (void)std::strlen(text);
         FMOD_EVENT_INFO info{};
         e->getInfo(nullptr, nullptr, &info);
+        FMOD::EventParameter* rpm = nullptr;
+        float low = 0.0f, high = 0.0f;
+        if (e->getParameter("rpm", &rpm) == FMOD_OK) rpm->getRange(&low, &high);
         if (group->getEventByIndex(i, FMOD_EVENT_DEFAULT, &e) == FMOD_OK && e->start() == FMOD_OK) {
             FMOD::ChannelGroup* channels = nullptr;
             FMOD::Channel* channel = nullptr;

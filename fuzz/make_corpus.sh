@@ -89,6 +89,20 @@ for name in "${created[@]}"; do
           for ((w = 0; w < words; ++w)); do printf '\x00\x00\x00\x30'; done; } >"$out/fuzz_blob/overrun-$name-$words.bin"
     done
 done
+# Records whose header claims another type than the one their blob makes (bit 1 of the language byte,
+# the claimed type's index after the blob's own): each NPC kind claiming each other one, and each kind
+# with a downcast of its own claiming the spawner; 256 zero words each.
+claim_seed() {
+    { printf "\\x02\\x01\\x$(printf %02x "$(type_index "$1")")\\x$(printf %02x "$(type_index "$2")")"
+      head -c 1024 /dev/zero; } >"$out/fuzz_blob/claim-$1-as-$2.bin"
+}
+npc_kinds=(NPCGeneric GenericSpawner VYRNGeneric GenericSwarm VYRNBiplane)
+for made in "${npc_kinds[@]}"; do
+    for claimed in "${npc_kinds[@]}"; do
+        if [ "$made" != "$claimed" ]; then claim_seed "$made" "$claimed"; fi
+    done
+done
+for made in TriggerOG TriggerEnt Direction Ledge BugSpawner PlayerAICommand; do claim_seed "$made" GenericSpawner; done
 # Hex digits (spaces ignored) as bytes; `zeros N` as N zero bytes.
 hex() { local h=${1// /}; for ((i = 0; i < ${#h}; i += 2)); do printf "\\x${h:i:2}"; done; }
 zeros() { head -c "$1" /dev/zero; }
@@ -590,7 +604,7 @@ curves() { printf '\x01'; line_curve '00000000 00000000 00000000'; printf '\xB1\
 { printf '\x00'; curve_camera 2 2; printf '\xB1\x0B'; curves; } >"$out/fuzz_curve_camera/curves-after.bin"
 
 # fuzz_sound_project: event projects of the audio kit: nested groups with 2-D and 3-D events,
-# user properties of each type, a looping stream; and the smallest project.
+# user properties of each type, named parameters, a looping stream; and the smallest project.
 mkdir -p "$out/fuzz_sound_project"
 cat >"$work/sound.txt" <<'DESC'
 project MUSCs
@@ -604,6 +618,8 @@ property ANIM string noStop
 event Level/Birds/tweet 3d min=2 max=40 instances=3 ms=20 rate=16000
 property SURFACE string default
 property gain float 0.25
+parameter rpm 800 7000
+parameter load 0 1
 DESC
 "$tool" sound build "$work/sound.txt" "$out/fuzz_sound_project/level.fev" >/dev/null
 printf 'project P\ngroup G\nevent G/e\n' >"$work/small.txt"

@@ -331,7 +331,7 @@ int ElectricArc::CheckFlags(uint32_t type, uint32_t flags) {
 
 void ElectricArc::ProcessCollision(xBase* obj) {
     if (!obj) return;
-    const uint32_t type = obj->baseType;
+    const uint32_t type = obj->typeID;
     if (type != 48 && type != 49 && type != 72 && type != 73 && type != 74 && type != 77 && type != 146) return;
     const uint32_t mode = asset->Mode.Get();
     if (mode == enMode_SecurityLaser) {

@@ -58,7 +58,7 @@ void TriggerPhantom::Add(const PhysicsKit::PhysicsCollidable& collidable) {
     collidable.owner()->addReference();
     penetrationList[penetrationCount] = &collidable;
     weightList[penetrationCount] = weight;
-    baseTypeList[penetrationCount] = owner ? owner->baseType : 0;
+    baseTypeList[penetrationCount] = owner ? owner->typeID : 0;
     prevPenetrationWeight = penetrationWeight;
     penetrationWeight += weight;
     ++penetrationCount;

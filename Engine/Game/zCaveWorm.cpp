@@ -15,6 +15,7 @@
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -41,7 +42,7 @@ bool WormFinite(const Zozu::zCaveWormAsset* r) {
 }
 
 bool WormRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCaveWormAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && r->base.baseType.Get() == handle->typeID && WormFinite(r);
+    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && WormFinite(r);
 }
 
 xVec3 WormFramePosition(zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }

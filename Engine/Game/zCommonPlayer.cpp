@@ -78,6 +78,7 @@ xVec3 ModelPosition(const zPlayer* p) {
 float FloatParam(const Zozu::EventAny* params) { return static_cast<const Zozu::EventActionOneFloat*>(params)->param0.Get(); }
 
 constexpr float kDegreesToRadians = 0.0174533f;
+constexpr float kPlayerJawDefaultPeriod = 0.5f;
 
 // The jaw's talk: its motion, its limits in degrees, its cycle, and the effect to play at a bone.
 struct JawAnimateOnParams : Zozu::EventAny {
@@ -92,7 +93,8 @@ static_assert(sizeof(JawAnimateOnParams) == 28 && offsetof(JawAnimateOnParams, e
 
 void StartJaw(zPlayerJawFlapper& jaw, const JawAnimateOnParams& p) {
     jaw.SetJawLimits(p.lowerDegrees.Get() * kDegreesToRadians, p.upperDegrees.Get() * kDegreesToRadians);
-    jaw.SetJawCyclePeriod(p.period.Get());
+    // A cycle of no length would divide by zero: such a jaw keeps the half-second cycle.
+    jaw.SetJawCyclePeriod(p.period.Get() > 0.0f ? p.period.Get() : kPlayerJawDefaultPeriod);
     jaw.jawAnimationType = static_cast<int>(p.type.Get());
     if (const uint64_t effect = p.effectId.Get()) jaw.SetupFXAtBone(zFXScriptSpawnPtMgr::FindTemplate(effect), static_cast<int>(p.bone.Get()));
     jaw.Start();

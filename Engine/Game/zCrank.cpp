@@ -18,6 +18,7 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Math/Quaternion.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -56,7 +57,7 @@ bool CrankFloatsFinite(const Zozu::zCrankAsset* r) {
 }
 
 bool CrankRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCrankAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID && CrankFloatsFinite(record);
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get()) && CrankFloatsFinite(record);
 }
 
 xVec3 CrankAssetVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }

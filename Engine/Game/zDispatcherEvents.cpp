@@ -173,7 +173,7 @@ void StoreCheckPoint(zDispatcherData* d, const Zozu::EventAny* params) {
 // Where a spawner named by a "Get badge" puts its badges, by the spawner's kind; false for an
 // object that gives no place.
 bool SpawnerPlace(const xBase* spawner, xVec3& place) {
-    switch (spawner->baseType) {
+    switch (spawner->typeID) {
     case kSimpleObjTypeIndex:
     case kPlatformTypeIndex: {
         const auto* object = static_cast<const xEnt*>(spawner);

@@ -24,6 +24,7 @@
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
@@ -46,7 +47,7 @@ constexpr float kRopeShortAxis = 0.1f;
 constexpr uint32_t kRopeWhiteColor = 0xFFFFFFFF;
 
 bool RopeRecordHolds(const World::EntityHandleBase* handle, const Zozu::zJoryRopeAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
 }
 
 void RopeTriggerFlag(unsigned int event, xBase* who, ePlayerName name, bool& flag) {

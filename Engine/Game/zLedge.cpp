@@ -7,6 +7,7 @@
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/CurveEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -33,7 +34,7 @@ void LedgeEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* pa
 }
 
 bool LedgeRecordHolds(const World::EntityHandleBase* handle, const Zozu::Ledge* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && asset->base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get());
 }
 
 xVec3 LedgeFromMath(const Math::Vector3& v) { return {v.x, v.y, v.z}; }

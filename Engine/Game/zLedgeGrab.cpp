@@ -8,6 +8,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr uint32_t kGrabEventDisable = 0xA0B68ADA; // "Interaction Disable"
 constexpr uint32_t kGrabDriveFlags = 1;
 
 bool GrabRecordHolds(const World::EntityHandleBase* handle, const Zozu::LedgeGrab* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.baseType.Get());
 }
 
 // The actions from which a ledge can be caught: in the air.

@@ -11,6 +11,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 namespace {
@@ -32,7 +33,7 @@ constexpr const char* kShimmyIconName = "use_jory_reference";
 
 // The record is whole, its own type's, and its trigger ids lie in its blob.
 bool ShimmyRecordHolds(const World::EntityHandleBase* handle, const Zozu::zLedgeShimmyAsset* record) {
-    return zInteractionRecordFitsWithIds(handle, record, record->triggers) && record->base.base.baseType.Get() == handle->typeID;
+    return zInteractionRecordFitsWithIds(handle, record, record->triggers) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
 }
 
 bool ShimmyFromAction(uint32_t id) {

@@ -28,6 +28,7 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -75,7 +76,7 @@ bool PlantFinite(const Zozu::zManEatingPlantAsset* r) {
 }
 
 bool PlantRecordHolds(const World::EntityHandleBase* handle, const Zozu::zManEatingPlantAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r) || r->base.baseType.Get() != handle->typeID || !PlantFinite(r)) return false;
+    if (!World::xOGEntityRecordFits(handle, r) || !World::ClaimsMadeType(handle, r->base.baseType.Get()) || !PlantFinite(r)) return false;
     const World::BlobSpan blob = World::BlobSpan::Of(handle);
     return blob.Holds(r->SimpleObjects.data.Get(), r->SimpleObjects.count.Get(), sizeof(uint64_t)) &&
            blob.Holds(r->NPC.data.Get(), r->NPC.count.Get(), sizeof(uint64_t));

@@ -271,7 +271,7 @@ uint32_t zNGLoadingScreen::NextEntry(uint32_t steps) const {
     const uint32_t n = mAsset->elements.count.Get();
     if (n == 1) return 0;
     if (mAsset->random) {
-        uint32_t h = (static_cast<uint32_t>(n - 1) * (xrand_GenRandInt32() & 0xFFFFu)) >> 16;
+        uint32_t h = xrand_RandomChoice(n - 1);
         if (h >= currentIndex) ++h;
         return h;
     }

@@ -194,8 +194,6 @@ int zNGLoadingScreenChooseMode(unsigned int sceneID) {
 
 int zNGLoadingScreenMode() { return loadingScreenMode; }
 
-uint32_t zNGLoadingScreenHintRow(uint32_t random) { return ((random & 0xFFFFu) * kLoadingHintRows) >> 16; }
-
 xFRect zNGLoadingScreenAnchor(const zUI* widget) {
     const float u = UnitsWide();
     return {0.5f + widget->GetX() / u, 0.5f - widget->GetY() / 720.0f, widget->GetWidth() / u, widget->GetHeight() / 720.0f};
@@ -222,7 +220,7 @@ void zNGLoadingScreenLayout(zUI** widgets, uint32_t count, const Zozu::LoadingSc
     if (gradientImageBW[4]) gradientImageBW[4]->SetY(kHalfHeight - kGradientInset);
 
     pszLoadingString = Find(KeyInBlob(asset->stringLoading.Get(), handle));
-    const HintRow& row = leveHintTable[zNGLoadingScreenHintRow(xrand_GenRandInt32())];
+    const HintRow& row = leveHintTable[xrand_RandomChoice(kLoadingHintRows)];
     pszRandomHintHeader = Find(row.header);
     pszRandomHintString = Find(row.text);
     pszModeTitle = Find(kModeTitleKey);

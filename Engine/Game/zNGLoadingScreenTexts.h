@@ -41,8 +41,6 @@ void zNGLoadingScreenShowTexts();
 void zNGLoadingScreenClearTexts();
 /// Turns both spinners by the step's time, at most half a radian.
 void zNGLoadingScreenTurnSpinners(float dt);
-/// The hint row a random number picks.
-uint32_t zNGLoadingScreenHintRow(uint32_t random);
 /// The anchor rectangle of a widget's current place and size.
 xFRect zNGLoadingScreenAnchor(const ::zUI* widget);
 /// The font size in pixels of a size given as a share of the screen's height.

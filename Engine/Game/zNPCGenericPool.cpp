@@ -8,6 +8,7 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cstring>
@@ -18,7 +19,7 @@ namespace {
 constexpr xVec3 kPoolStagingPoint{15.0f, 0.0f, -15.0f};
 
 bool PoolRecordHolds(const World::EntityHandleBase* handle, const Zozu::zNPCGenericPoolAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && asset->base.baseType.Get() == handle->typeID &&
+    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get()) &&
            World::BlobSpan::Of(handle).Holds(asset->npcs.data.Get(), asset->npcs.count.Get(), sizeof(uint64_t));
 }
 

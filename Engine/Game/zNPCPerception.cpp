@@ -97,7 +97,7 @@ xVec3 zNPCPerceptionCentre(const zNPCBase* npc) {
 }
 
 xVec3 zNPCPerceptionTargetPoint(xEnt* target) {
-    switch (target->baseType) {
+    switch (target->typeID) {
     case kPlayerType: return PlayerBone(target, 0);
     case kNPCEntityType:
     case kPlatformType:

@@ -12,6 +12,7 @@
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ constexpr uint32_t kHoistEnterAny = 0x8A812DD8; // "Enter Any"
 constexpr uint32_t kHoistExitAny = 0x36599286;  // "Exit Any"
 
 bool HoistRecordHolds(const World::EntityHandleBase* handle, const Zozu::OsricLedgeHoist* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.baseType.Get());
 }
 
 // The old man hoists from where he stands or walks, never from the air.

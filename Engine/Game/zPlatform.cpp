@@ -256,6 +256,7 @@ void zPlatform_Init(zPlatform* plat, Zozu::xEntAsset* asset) {
     }
     xEntMotionInit(&plat->motion, plat, plat->plat_asset);
     plat->destructible = nullptr;
+    plat->jawFlapper = nullptr;
     if (const uint64_t dest = pa->Destructible.Get())
         zDestructible_Init(dest, plat->destructible, plat, static_cast<uint32_t>(asset->modelInstance.modelPrototypeID.Get()));
     xEntReset(plat);

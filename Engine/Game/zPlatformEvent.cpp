@@ -1,18 +1,22 @@
 // The events a platform answers: switching, carrying, free-motion moves, motion changes,
-// visibility, collision and the model's drawing.
+// visibility, collision, the model's drawing and its talking jaw.
 
+#include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Core/x/xEntMP.h"
 #include "Engine/Core/x/xMovePoint.h"
 #include "Engine/Core/x/xLogicEvents.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xModel.h"
 #include "Engine/Core/x/xUpdateCull.h"
 #include "Engine/Game/zDestructible.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zFXScriptSpawnPtMgr.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlatFMRunTime.h"
 #include "Engine/Game/zPlatform.h"
+#include "Engine/Game/zPlayerJawFlapper.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/PlayerEventParams.h"
@@ -20,6 +24,7 @@
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -49,6 +54,8 @@ constexpr unsigned int kPlatEvScaleOwnAxis = 0x2CC4EC2A;
 constexpr unsigned int kPlatEvReverseBelt = 0xDDB7FF53;
 constexpr unsigned int kPlatEvDestroy = Zozu::WmlTypeID("Destroy");
 constexpr unsigned int kPlatEvRegisterFX = 0xD576CA21;
+constexpr unsigned int kPlatEvJawAnimateOn = 0xE376FE77;
+constexpr unsigned int kPlatEvJawAnimateOff = Zozu::WmlTypeID("Jawbone Animate Off");
 constexpr uint32_t kPlatDirectionType = 86;
 constexpr float kPlatDegToRad = 0.017453292f;
 constexpr float kPlatTwoPi = 6.2831855f;
@@ -368,6 +375,92 @@ void DestructibleStep(zPlatform* plat, xBase* from, unsigned int event, Zozu::Ev
     if (plat->destructible->swapModel) SwapToDestructibleModel(plat);
 }
 
+// A platform that talks: the jaw of its model opens and closes while the level wants it to, bent into
+// the bone matrices after the animation has built them, with an optional effect at a bone.
+constexpr float kPlatJawDegToRad = 0.017453292f;
+constexpr float kPlatJawDefaultPeriod = 0.5f;
+/// The two models whose jaws turn about other axes than the right one, reversed.
+constexpr uint64_t kPlatJawSecondAxisModel = 0x0000009B0000755AULL;
+constexpr uint64_t kPlatJawAtAxisModel = 0x000000EF000000A1ULL;
+constexpr int kPlatJawAboutSecondAxis = 1;
+constexpr int kPlatJawAboutRightReversed = 2;
+constexpr int kPlatJawAboutAt = 3;
+
+// The jaw's bones and motion, its limits in degrees, its cycle, and the effect to play at a bone.
+struct PlatJawParams : Zozu::EventAny {
+    BE<int16_t> jawBone;
+    BE<int16_t> lastJawBone;
+    BE<uint32_t> movement;
+    BE<float> minDegrees;
+    BE<float> maxDegrees;
+    BE<float> period;
+    uint8_t pad20[4];
+    BE<uint64_t> effectId;
+    BE<uint32_t> effectBone;
+};
+static_assert(sizeof(PlatJawParams) == 36 && offsetof(PlatJawParams, minDegrees) == 8 && offsetof(PlatJawParams, period) == 16 &&
+              offsetof(PlatJawParams, effectId) == 24 && offsetof(PlatJawParams, effectBone) == 32);
+
+int JawOrientationOf(const zPlatform* plat) {
+    const uint64_t model = plat->asset ? plat->asset->modelInstance.modelPrototypeID.Get() : 0;
+    if (model == kPlatJawSecondAxisModel) return kPlatJawAboutSecondAxis;
+    if (model == kPlatJawAtAxisModel) return kPlatJawAboutAt;
+    return kPlatJawAboutRightReversed;
+}
+
+// The model's post-animation bone hook, installed by the first jaw event: the jaw's bend.
+void ApplyBoneModificationAfterAnimatrices(xAnimPlay* play, Math::Matrix43* joints, xQuat*, xVec3*, xVec3*, int) {
+    auto* plat = static_cast<zPlatform*>(static_cast<xEnt*>(static_cast<xEffectAttachIntf*>(play->Object)));
+    if (plat && plat->jawFlapper) plat->jawFlapper->ApplyBoneModificationAfterAnimatrices(joints);
+}
+
+/// The platform's flapper, made with the hook that bends its model's bones on the first jaw event.
+zPlayerJawFlapper* JawOf(zPlatform* plat) {
+    if (plat->jawFlapper || !plat->ogModel || !plat->ogModel->Anim) return plat->jawFlapper;
+    void* room = xMemAlloc(Memory::GlobalHeapMain, sizeof(zPlayerJawFlapper), alignof(zPlayerJawFlapper), eMemMgrTag_JawFlapper);
+    if (!room) return nullptr;
+    plat->jawFlapper = new (room) zPlayerJawFlapper();
+    plat->ogModel->Anim->AfterAnimMatrices = &ApplyBoneModificationAfterAnimatrices;
+    return plat->jawFlapper;
+}
+
+void JawAnimateOn(zPlatform* plat, const Zozu::EventAny* params) {
+    zPlayerJawFlapper* jaw = JawOf(plat);
+    if (!jaw) return;
+    if (params) {
+        const auto* p = static_cast<const PlatJawParams*>(params);
+        const int bones = plat->ogModel->Anim->BoneCount;
+        const int first = p->jawBone.Get(), last = p->lastJawBone.Get();
+        if (first < 0 || first >= bones || last >= bones) {
+            OSReport("platform 0x%016llX: jaw bones %d to %d are not among its model's %d; it does not talk\n", static_cast<unsigned long long>(plat->id),
+                     first, last, bones);
+            return;
+        }
+        // A running effect stays the flapper's until the start below gives it back.
+        jaw->jawOrientation = JawOrientationOf(plat);
+        jaw->ogModel = plat->ogModel;
+        jaw->jawBone = first;
+        jaw->lastJawBone = last;
+        jaw->jawAnimationType = static_cast<int>(p->movement.Get());
+        jaw->SetJawLimits(p->minDegrees.Get() * kPlatJawDegToRad, p->maxDegrees.Get() * kPlatJawDegToRad);
+        // A cycle of no length would divide by zero: such a jaw keeps the half-second cycle.
+        jaw->SetJawCyclePeriod(p->period.Get() > 0.0f ? p->period.Get() : kPlatJawDefaultPeriod);
+        jaw->prevJawQuat = g_IQ;
+        jaw->jawAnimState = zPlayerJawFlapper::JAW_ANIM_OFF;
+        jaw->enabled = true;
+        // The effect's bone is looked up when it is placed, which keeps it at the model for a bone it lacks.
+        if (FX::zFXSpawn* effect = p->effectId.Get() ? zFXScriptSpawnPtMgr::FindTemplate(p->effectId.Get()) : nullptr)
+            jaw->SetupFXAtBone(effect, static_cast<int>(p->effectBone.Get()));
+    }
+    jaw->Start();
+}
+
+// A jaw that was never set up has nothing to ease shut: left stopping, it would never finish (the
+// bend skips it) and every frame would restart the talk counter all jaws share.
+void JawAnimateOff(zPlatform* plat) {
+    if (plat->jawFlapper && plat->jawFlapper->enabled) plat->jawFlapper->Stop();
+}
+
 } // namespace
 
 void zPlatformEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
@@ -425,6 +518,8 @@ void zPlatformEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny
     case kEventAnimTogglePause: zEntAnimEvent(plat, event, params); break;
     case kEventRefModelPlay:
     case kEventRefModelStop: zEntAnimEventRefModel(plat->ogModel, event, params); break;
+    case kPlatEvJawAnimateOn: JawAnimateOn(plat, params); break;
+    case kPlatEvJawAnimateOff: JawAnimateOff(plat); break;
     case kPlatEvSetSpeed: SetSpeed(plat, FloatsOf(params, 1).p[0]); break;
     case kPlatEvIncreaseSpeed: SetSpeed(plat, SpeedBase(plat) + FloatsOf(params, 1).p[0]); break;
     case kPlatEvDecreaseSpeed: SetSpeed(plat, SpeedBase(plat) - FloatsOf(params, 1).p[0]); break;

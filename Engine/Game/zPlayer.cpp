@@ -455,5 +455,11 @@ World::Entity* Zozu::xEntPlayerAsset::Create(World::EntityHandleBase* handle, xE
     mia.shadowMinBlurOverride = asset->shadowMinBlur.Get();
     mia.shadowMaxBlurOverride = asset->shadowMaxBlur.Get();
     player->ogModel = World::xOGModel::Create(mia, World::ModelInstanceArticle::eCastSimpleShadow, manager->FindHandle(characterId));
+    if (!player->ogModel) {
+        // Its actions pose and read a model: without one the character stays out of play.
+        OSReport("player asset 0x%016llX: player %d's model cannot be made; refused\n", assetId, slot + 1);
+        player->hidden = true;
+        return nullptr;
+    }
     return player;
 }

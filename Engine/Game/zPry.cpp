@@ -10,6 +10,7 @@
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool PryFromAction(uint32_t id) {
 
 // The record is whole and its own type's.
 bool PryRecordHolds(const World::EntityHandleBase* handle, const Zozu::zPryAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ constexpr float kRopeCutNoDirection = 1e-10f;
 
 // The record is whole and its own type's.
 bool RopeCutRecordHolds(const World::EntityHandleBase* handle, const Zozu::zRopeCutAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && record->base.base.baseType.Get() == handle->typeID;
+    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
 }
 
 } // namespace

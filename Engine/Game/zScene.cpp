@@ -117,15 +117,23 @@ xBase* zSceneFindEntity(const char* name) {
     return id ? zSceneFindObject(id) : nullptr;
 }
 
+namespace {
+
+// An object is filed under the type it was made as. One its maker left without any type (an NPC
+// that did not load) stays with the untyped objects, where no kind's visit finds it.
+uint32_t FiledType(const xBase* object) { return object->baseType != 0 ? object->typeID : 0; }
+
+} // namespace
+
 void zSceneAddObject(zScene* scene, xBase* object) {
-    BaseInfo& info = scene->baseInfo[object->baseType];
+    BaseInfo& info = scene->baseInfo[FiledType(object)];
     info.entz.PushBack(&object->ogSceneNode);
     ++info.size;
 }
 
 void zSceneRemoveObject(zScene* scene, xBase* object) {
     Util::NodeListBase::Unlink(&object->ogSceneNode);
-    --scene->baseInfo[object->baseType].size;
+    --scene->baseInfo[FiledType(object)].size;
 }
 
 xBase* zSceneObjectOfNode(Util::NodeHeader* node) {

@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xGameInterface.h"
 #include "Engine/Core/x/xDecal.h"
 #include "Engine/Core/x/xFont.h"
+#include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimEffects.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
@@ -188,6 +189,9 @@ void zSceneExit(int beginReload) {
     UnloadPlayerScenes();
     globals.sceneCur = nullptr;
     globals.updateMgr = nullptr; // its block goes with the scene's memory
+    // The temporary animation pools lie in the scene's memory: none is lent once it is popped.
+    xAnimTempTransitionInit(0);
+    xAnimTempStateInit(0);
     zSceneMemPop(sMemDepthSceneInit);
     xHavok_DeleteAndCreate();
     zSoundSourcesPhysics::ResetPool(); // the scene's objects have gone, and their sounds with them

@@ -71,7 +71,7 @@ zEnt* AsEnt(xBase* object) {
 }
 
 void SaveObject(xBase* object, xSerial* s) {
-    switch (KindOf(object->baseType)) {
+    switch (KindOf(object->typeID)) {
     case SaveKind::Base:
     case SaveKind::MovePoint: xBaseSave(object, s); break; // a move point writes what the group routine writes
     case SaveKind::Group: xGroupSave(static_cast<xGroup*>(object), s); break;
@@ -91,7 +91,7 @@ void SaveObject(xBase* object, xSerial* s) {
 }
 
 void LoadObject(xBase* object, xSerial* s) {
-    switch (KindOf(object->baseType)) {
+    switch (KindOf(object->typeID)) {
     case SaveKind::Base:
     case SaveKind::MovePoint: xBaseLoad(object, s); break;
     case SaveKind::Group: xGroupLoad(static_cast<xGroup*>(object), s); break;
@@ -177,12 +177,16 @@ void LoadGlobal(zScene* scene, xSerial& s) {
         sound->SetMasterVolumeCine(cine);
         sound->SetMasterVolumeDialog(cine);
     }
-    // Without a save the area holds zeros, which would switch every controller's rumble off.
+    // Without a save the area holds zeros, which would switch every controller's rumble off: the
+    // primary player's controller follows its own vibration option instead.
     if (SaveDataExists()) {
         xRumble::Manager::Get()->RumbleLoad(&s);
     } else {
         char unsaved = 0;
         s.Read(&unsaved);
+        const int port = globals.playerPort;
+        if (port >= 0 && port < xRumble::kRumblePorts)
+            xRumble::Manager::Get()->EnableRumbling(static_cast<unsigned>(port), (globals.settings.option_vibration[port] & 1) != 0);
     }
     // The saved camera inversion is read past: a load leaves every viewport's camera stick as the
     // game sets it, vertical inversion off and horizontal inversion on.

@@ -1,7 +1,6 @@
 #pragma once
 // What the scene's life steps ask of the subsystems that own the devices, characters, NPC pools and
-// hazards: one call per object or per scene. Each forwards to its owner and does nothing while the
-// owner is not built; then the scene lists hold no object of the owner's types.
+// hazards: one call per object or per scene, each forwarded to the owner of the object's kind.
 
 class xBase;
 struct zScene;

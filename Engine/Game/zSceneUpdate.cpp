@@ -167,7 +167,7 @@ void HoldKeyframedBodies(xEnt* ent) {
 
 // The per-frame update of one object by its type; a type that derives from the NPC base counts as it.
 void UpdateObject(xBase* object, zScene* scene, float dt, bool paused) {
-    const uint32_t type = xBaseIsA(object, kSceneTypeNPCBase) ? kSceneTypeNPCBase : object->baseType;
+    const uint32_t type = xBaseIsA(object, kSceneTypeNPCBase) ? kSceneTypeNPCBase : object->typeID;
     switch (type) {
     case kSceneTypeNPCBase:
     case kBSPTypeIndex:

@@ -22,6 +22,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -98,7 +99,7 @@ const char* zTrapStateName(trapState state) {
 }
 
 bool zTrap::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && r->base.baseType.Get() == handle->typeID && TrapFinite(r->knotPosition) &&
+    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && TrapFinite(r->knotPosition) &&
            TrapFinite(r->knotOrientation) && TrapFinite(r->knotRopePosition) && TrapFinite(r->trapPosition) && TrapFinite(r->trapOrientation);
 }
 

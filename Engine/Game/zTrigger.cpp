@@ -245,6 +245,6 @@ void zSceneSetupTriggers() {
 
 zTrigger* zTriggerOf(xBase* object) {
     if (!object) return nullptr;
-    const bool trigger = Util::RTTID_DerivesFrom(object->baseType, kTrigTypePlayer) || Util::RTTID_DerivesFrom(object->baseType, kTrigTypeEntity);
+    const bool trigger = xBaseIsA(object, kTrigTypePlayer) || xBaseIsA(object, kTrigTypeEntity);
     return trigger ? static_cast<zTrigger*>(object) : nullptr;
 }

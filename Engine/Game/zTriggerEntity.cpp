@@ -134,7 +134,7 @@ void zTriggerEntity::DoSetup() {
 
 bool zTriggerEntity::ObjectInside(xBase* object) const {
     xVec3 p{};
-    const uint32_t type = object->baseType;
+    const uint32_t type = object->typeID;
     if (type == kTrigEntTypeSpawner) {
         for (int kind = 0; kind < kProjectileKindCount; ++kind)
             for (zProjectile* shot = gProjectileManager.projectiles[kind]; shot; shot = shot->nextProjectile)

@@ -9,6 +9,7 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ xBase* TripLinkedTrap(const zTrip& trip) {
 } // namespace
 
 bool zTrip::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTripAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && r->base.baseType.Get() == handle->typeID && std::isfinite(r->tripPosition.x.Get()) &&
+    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && std::isfinite(r->tripPosition.x.Get()) &&
            std::isfinite(r->tripPosition.y.Get()) && std::isfinite(r->tripPosition.z.Get());
 }
 

@@ -126,7 +126,7 @@ void DeactivateWith(zUIGroup* group, int transition) {
 void Forward(xBase* from, zUIGroup* group, unsigned int event, Zozu::EventAny* params) {
     if (group->count <= 0 || !group->items) return;
     if (group->flags & zUIGroup::kFlagRandom) {
-        const uint32_t pick = (static_cast<uint32_t>(group->count) * (xrand_GenRandInt32() & 0xFFFFu)) >> 16;
+        const uint32_t pick = xrand_RandomChoice(static_cast<uint32_t>(group->count));
         Send(from, group->items[pick], event, params);
         return;
     }

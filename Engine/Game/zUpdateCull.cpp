@@ -115,7 +115,7 @@ void zUpdateCullActivateCB(xBase* object) {
 // to their own place over no time, which takes their speed away.
 void zUpdateCullDeactivateCB(xBase* object) {
     object->baseFlags |= kBaseCulled;
-    const uint32_t type = object->baseType;
+    const uint32_t type = object->typeID;
     const bool stops = type == kPlatformTypeIndex || type == kCullSpringboardType || Util::RTTID_DerivesFrom(type, kCullNPCBaseType);
     if (!stops || !(object->baseFlags & kBaseIsEntity)) return;
     xHavokPhysicsObject& physics = static_cast<xEnt*>(object)->physicsObject;

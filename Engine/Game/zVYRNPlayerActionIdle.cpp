@@ -33,8 +33,7 @@ constexpr const char* kExtraIdleNames[zPlayerIdleVYRN::kExtraIdles] = {"IdleExtr
                                                                      "IdleExtra06", "IdleExtra07", "IdleExtra08", "IdleExtra09", "IdleExtra10",
                                                                      "IdleExtra11", "IdleExtra12", "IdleExtra13"};
 
-// A random index in [0, n) from the low 16 bits of one draw.
-int32_t IdleDraw(int32_t n) { return static_cast<int32_t>((static_cast<uint32_t>(n) * (xrand_RandomInt32() & 0xFFFFu)) >> 16); }
+int32_t IdleDraw(int32_t n) { return static_cast<int32_t>(xrand_RandomChoice(static_cast<uint32_t>(n))); }
 
 bool IdleEnabled(const xAnimState* state) { return state && (state->UserData & zPlayerIdleVYRN::kIdleVariantEnabled); }
 bool IdleExcluded(const xAnimState* state) { return state->UserData & zPlayerIdleVYRN::kIdleVariantExcluded; }

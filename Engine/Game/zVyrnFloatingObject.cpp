@@ -66,7 +66,7 @@ public:
         if (!root || root->kind() != PhysicsKit::ObjectKind::RigidBody) return;
         auto* body = static_cast<PhysicsKit::PhysicsBody*>(root);
         const xBase* owner = FloatOwnerOf(body);
-        const uint32_t type = owner ? owner->baseType : 0;
+        const uint32_t type = owner ? owner->typeID : 0;
         if (type == kFloatBspBaseType || type == kFloatPlatformBaseType || type == kFloatSimpleObjectBaseType || body->hasProperty(kBodyPropertyLevelSurface)) {
             hitSurface = true;
             nearDist = hit.fraction;

@@ -6,6 +6,7 @@
 #include "Engine/Game/zSweptCircle.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/ClaimedType.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -45,7 +46,7 @@ World::Entity* zWallNetAsset::Create(World::EntityHandleBase* handle, zWallNetAs
 }
 
 bool zWallNetAssetHolds(const World::EntityHandleBase* handle, const zWallNetAsset* asset, const char*& fault) {
-    if (!World::xOGEntityRecordFits(handle, asset) || asset->base.baseType.Get() != handle->typeID) {
+    if (!World::xOGEntityRecordFits(handle, asset) || !World::ClaimsMadeType(handle, asset->base.baseType.Get())) {
         fault = "the wall net record is short or not a wall net's";
         return false;
     }

@@ -5,13 +5,14 @@
 #include "Engine/Game/zWallNet.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
+#include "Source/Engine/World/ClaimedType.h"
 
 namespace {
 
 constexpr uint32_t kWallNetType = Util::RTTID_IndexOfName("WallNet");
 
 bool GroupRecordHolds(const World::EntityHandleBase* handle, const Zozu::WallNetGroup* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && asset->base.baseType.Get() == handle->typeID &&
+    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get()) &&
            World::BlobSpan::Of(handle).Holds(asset->WallNets.data.Get(), asset->WallNets.count.Get(), sizeof(uint64_t));
 }
 

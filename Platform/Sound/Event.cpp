@@ -217,6 +217,11 @@ FMOD_RESULT FMOD::Event::getParameter(const char* name, EventParameter** paramet
     KIT_CALL("Event::getParameter");
     if (!name || !parameter) return FMOD_ERR_INVALID_PARAM;
     *parameter = nullptr;
+    for (KitParameter& q : Self(this).parameters)
+        if (q.name && std::strcmp(q.name, name) == 0) {
+            *parameter = &q;
+            return FMOD_OK;
+        }
     return FMOD_ERR_EVENT_NOTFOUND;
 }
 
@@ -274,7 +279,8 @@ FMOD_RESULT FMOD::EventParameter::getKeyedOff(bool* keyedOff) {
 }
 
 FMOD_RESULT FMOD::EventParameter::getRange(float* rangemin, float* rangemax) {
-    if (rangemin) *rangemin = 0.0f;
-    if (rangemax) *rangemax = 1.0f;
+    const KitParameter& q = *static_cast<KitParameter*>(this);
+    if (rangemin) *rangemin = q.minimum;
+    if (rangemax) *rangemax = q.maximum;
     return FMOD_OK;
 }

@@ -36,7 +36,7 @@ public:
     FMOD_RESULT setPropertyByIndex(int index, void* value, bool this_instance = false);
     /// Parameter `index` (0..9); -1 is the primary parameter, the same as 0.
     FMOD_RESULT getParameterByIndex(int index, EventParameter** parameter);
-    /// A parameter by name: FMOD_ERR_EVENT_NOTFOUND, since our projects name no parameters.
+    /// A parameter the project names for the event: FMOD_ERR_EVENT_NOTFOUND when it names none so.
     FMOD_RESULT getParameter(const char* name, EventParameter** parameter);
     /// Its index in its group, its name and information (lengthms -1 when it loops).
     FMOD_RESULT getInfo(int* index, char** name, FMOD_EVENT_INFO* info);
@@ -48,14 +48,15 @@ protected:
     Event() = default;
 };
 
-/// A parameter of an event (the primary one drives nothing in our events; its value is kept).
+/// A parameter of an event: its value is kept for whoever reads it back (nothing in our events'
+/// sound follows it).
 class EventParameter {
 public:
     FMOD_RESULT setValue(float value);
     FMOD_RESULT getValue(float* value);
     /// Releases the parameter's sustain point: it runs on past it (our events hold none; it is kept).
     FMOD_RESULT keyOff();
-    /// The range the parameter moves in: 0 to 1 for every parameter of our events.
+    /// The range the project gives the parameter: 0 to 1 for an index it names no parameter for.
     FMOD_RESULT getRange(float* rangemin, float* rangemax);
     FMOD_RESULT getKeyedOff(bool* keyedOff);
 

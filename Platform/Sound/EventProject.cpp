@@ -22,6 +22,23 @@ KitCategory* CategoryFor(KitEventSystem& kit, const char* name, KitCategory* par
     return &c;
 }
 
+// Every instance of an event (its information-only handle too) takes the event's named parameters,
+// in table order, at indices 0, 1, ..., each starting at its minimum.
+void NameParameters(KitProject& p, const ProjectView& v) {
+    uint8_t named[kProjectMaxEvents] = {};
+    for (uint32_t i = 0; i < v.header->parameterCount; ++i) {
+        const ProjectParameter& r = v.parameters[i];
+        KitEventDef& def = p.events[r.event];
+        const uint8_t slot = named[r.event]++;
+        for (uint32_t k = 0; k <= def.instanceCount; ++k) {
+            KitParameter& q = (k == 0 ? def.info : def.instances[k - 1]).parameters[slot];
+            q.name = v.String(r.name);
+            q.minimum = q.value = r.minimum;
+            q.maximum = r.maximum;
+        }
+    }
+}
+
 // The objects of a checked project: groups with their subgroup and event lists, events with instances.
 bool Build(KitEventSystem& kit, KitProject& p) {
     const ProjectView& v = p.view;
@@ -76,8 +93,10 @@ bool Build(KitEventSystem& kit, KitProject& p) {
             in.orientation = {0, 0, 1};
             in.channels.instance = &in;
             in.channel.instance = &in;
+            for (KitParameter& q : in.parameters) q.maximum = 1.0f;
         }
     }
+    NameParameters(p, v);
     return true;
 }
 

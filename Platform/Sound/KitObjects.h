@@ -49,6 +49,8 @@ struct KitChannelGroup : FMOD::ChannelGroup {
 /// Parameters of every event: a music event's layers use ten.
 constexpr int kKitEventParameters = 10;
 struct KitParameter : FMOD::EventParameter {
+    const char* name; ///< null for an index the project names no parameter for
+    float minimum, maximum;
     float value;
     bool keyedOff;
 };

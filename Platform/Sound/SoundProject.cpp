@@ -25,6 +25,7 @@ uint64_t TablesEnd(const ProjectHeader& h) {
         uint64_t(h.eventOffset) + uint64_t(h.eventCount) * sizeof(ProjectEvent),
         uint64_t(h.propertyOffset) + uint64_t(h.propertyCount) * sizeof(ProjectProperty),
         uint64_t(h.stringOffset) + h.stringSize,
+        uint64_t(h.parameterOffset) + uint64_t(h.parameterCount) * sizeof(ProjectParameter),
     };
     for (uint64_t e : ends)
         if (e > end) end = e;
@@ -56,6 +57,22 @@ bool CheckEvents(const ProjectView& v, size_t fileSize, const char*& why) {
     return true;
 }
 
+bool CheckParameters(const ProjectView& v, const char*& why) {
+    const ProjectHeader& h = *v.header;
+    uint8_t perEvent[kProjectMaxEvents] = {};
+    for (uint32_t i = 0; i < h.parameterCount; ++i) {
+        const ProjectParameter& p = v.parameters[i];
+        const float low = p.minimum, high = p.maximum;
+        if (!StringOk(v, p.name)) return why = "a parameter's name lies outside the string table", false;
+        const size_t length = std::strlen(v.String(p.name));
+        if (length == 0 || length > 31) return why = "a parameter's name is empty or longer than 31 characters", false;
+        if (p.event >= h.eventCount) return why = "a parameter names an event the project does not have", false;
+        if (!(std::isfinite(low) && std::isfinite(high) && low <= high)) return why = "a parameter's range is bad", false;
+        if (++perEvent[p.event] > kProjectMaxEventParameters) return why = "an event has more than 10 parameters", false;
+    }
+    return true;
+}
+
 } // namespace
 
 uint32_t SoundProjectTableBytes(const uint8_t* bytes, size_t size) {
@@ -70,14 +87,15 @@ bool SoundProjectCheck(const uint8_t* bytes, size_t size, size_t fileSize, Proje
     if (size < sizeof(ProjectHeader)) return why = "it is shorter than a project header", false;
     const ProjectHeader& h = *reinterpret_cast<const ProjectHeader*>(bytes);
     if (std::memcmp(h.magic, "VSND", 4) != 0) return why = "it is not a sound project (no \"VSND\")", false;
-    if (h.version != kProjectVersion) return why = "its version is not 1", false;
+    if (h.version != kProjectVersion) return why = "its version is not 2", false;
     if (h.categoryCount > kProjectMaxCategories || h.groupCount > kProjectMaxGroups || h.eventCount > kProjectMaxEvents ||
-        h.propertyCount > kProjectMaxProperties)
+        h.propertyCount > kProjectMaxProperties || h.parameterCount > kProjectMaxEvents * kProjectMaxEventParameters)
         return why = "a table count passes its limit", false;
     if (!TableInside(h.categoryOffset, h.categoryCount, sizeof(ProjectCategory), size) ||
         !TableInside(h.groupOffset, h.groupCount, sizeof(ProjectGroup), size) ||
         !TableInside(h.eventOffset, h.eventCount, sizeof(ProjectEvent), size) ||
         !TableInside(h.propertyOffset, h.propertyCount, sizeof(ProjectProperty), size) ||
+        !TableInside(h.parameterOffset, h.parameterCount, sizeof(ProjectParameter), size) ||
         !TableInside(h.stringOffset, h.stringSize, 1, size))
         return why = "a table passes the end of the file", false;
     if (h.groupCount == 0) return why = "it has no group", false;
@@ -86,6 +104,7 @@ bool SoundProjectCheck(const uint8_t* bytes, size_t size, size_t fileSize, Proje
     v.groups = reinterpret_cast<const ProjectGroup*>(bytes + h.groupOffset);
     v.events = reinterpret_cast<const ProjectEvent*>(bytes + h.eventOffset);
     v.properties = reinterpret_cast<const ProjectProperty*>(bytes + h.propertyOffset);
+    v.parameters = reinterpret_cast<const ProjectParameter*>(bytes + h.parameterOffset);
     v.strings = reinterpret_cast<const char*>(bytes + h.stringOffset);
     v.stringSize = h.stringSize;
     v.tableBytes = uint32_t(TablesEnd(h));
@@ -113,7 +132,7 @@ bool SoundProjectCheck(const uint8_t* bytes, size_t size, size_t fileSize, Proje
         if (p.type > kPropertyString) return why = "a property's type is unknown", false;
         if (p.type == kPropertyString && !StringOk(v, p.value)) return why = "a property's text lies outside the string table", false;
     }
-    return CheckEvents(v, fileSize, why);
+    return CheckEvents(v, fileSize, why) && CheckParameters(v, why);
 }
 
 } // namespace Sound

@@ -6,12 +6,13 @@
 // Layout, big-endian. Offsets are from the start of the file; strings are offsets into the string
 // table, NUL-terminated inside it.
 //
-//   Header (52 bytes)
-//   0   4  magic "VSND"            4  4  version, 1
+//   Header (60 bytes)
+//   0   4  magic "VSND"            4  4  version, 2
 //   8   4  project name (string)   12 4  category count C      16 4  category table offset
 //   20  4  group count G           24 4  group table offset     28 4  event count E
 //   32  4  event table offset      36 4  property count P       40 4  property table offset
-//   44  4  string table offset     48 4  string table size
+//   44  4  string table offset     48 4  string table size      52 4  parameter count N
+//   56  4  parameter table offset
 //   Category (12 bytes): name (at most 31 characters), parent (signed: -1 "master", else an earlier category), volume (float 0..1)
 //   Group (8 bytes): name, parent (signed: -1 top level, else an earlier group)
 //   Event (56 bytes): name, group (index), category (signed: -1 "master"), mode (0x08 2-D, 0x10 3-D),
@@ -19,9 +20,13 @@
 //     instances (1..64), sample rate (Hz, 1000..48000), sample data offset (a multiple of 32), sample
 //     data bytes (even), first property, property count
 //   Property (12 bytes): name, type (0 int, 1 float, 2 string), value (int, float bits or string)
+//   Parameter (16 bytes): name (at most 31 characters), event (index), minimum, maximum (floats,
+//     minimum <= maximum): an event's named parameters in the order of this table take its
+//     parameter indices 0, 1, ...; the indices no entry names range over 0..1 without a name
 //   Sample data: mono 16-bit PCM, big-endian, after every table (the kit reads it when an event's data loads)
 //
-// At most 64 categories, 256 groups, 1024 events, 4096 properties; groups nest at most 16 deep.
+// At most 64 categories, 256 groups, 1024 events, 4096 properties, 10 parameters an event; groups
+// nest at most 16 deep.
 // Anything else is refused by SoundProjectCheck.
 
 #include "Source/Shared/ByteOrder.h"
@@ -31,12 +36,13 @@
 
 namespace Sound {
 
-constexpr uint32_t kProjectVersion = 1;
+constexpr uint32_t kProjectVersion = 2;
 constexpr uint32_t kProjectMaxCategories = 64;
 constexpr uint32_t kProjectMaxGroups = 256;
 constexpr uint32_t kProjectMaxEvents = 1024;
 constexpr uint32_t kProjectMaxProperties = 4096;
 constexpr uint32_t kProjectMaxDepth = 16;
+constexpr uint32_t kProjectMaxEventParameters = 10;
 constexpr uint32_t kProjectMaxInstances = 64;
 constexpr uint32_t kEventFlagLoop = 1;
 constexpr uint32_t kEventFlagStream = 2;
@@ -51,8 +57,9 @@ struct ProjectHeader {
     BE<uint32_t> eventCount, eventOffset;
     BE<uint32_t> propertyCount, propertyOffset;
     BE<uint32_t> stringOffset, stringSize;
+    BE<uint32_t> parameterCount, parameterOffset;
 };
-static_assert(sizeof(ProjectHeader) == 52);
+static_assert(sizeof(ProjectHeader) == 60);
 
 struct ProjectCategory {
     BE<uint32_t> name;
@@ -89,6 +96,13 @@ struct ProjectProperty {
 };
 static_assert(sizeof(ProjectProperty) == 12);
 
+struct ProjectParameter {
+    BE<uint32_t> name;
+    BE<uint32_t> event;
+    BE<float> minimum, maximum;
+};
+static_assert(sizeof(ProjectParameter) == 16);
+
 /// The tables of a checked project: views into the bytes given to SoundProjectCheck.
 struct ProjectView {
     const ProjectHeader* header;
@@ -96,6 +110,7 @@ struct ProjectView {
     const ProjectGroup* groups;
     const ProjectEvent* events;
     const ProjectProperty* properties;
+    const ProjectParameter* parameters;
     const char* strings;
     uint32_t stringSize;
     /// Bytes of the file before the sample data (what a load reads).

@@ -19,6 +19,11 @@ struct PropertyDesc {
     uint32_t bits = 0;
 };
 
+struct ParameterDesc {
+    std::string name;
+    float minimum = 0.0f, maximum = 1.0f;
+};
+
 struct EventDesc {
     std::string name;
     uint32_t group = 0;
@@ -26,6 +31,7 @@ struct EventDesc {
     uint32_t mode = 0x08, flags = 0, instances = 1, rate = 8000, ms = 0;
     float volume = 1.0f, minDistance = 1.0f, maxDistance = 10000.0f, tone = 440.0f;
     std::vector<PropertyDesc> properties;
+    std::vector<ParameterDesc> parameters;
 };
 
 struct ProjectDesc {
@@ -135,6 +141,18 @@ const char* ParseLine(ProjectDesc& p, std::istringstream& in, const std::string&
         p.events.back().properties.push_back(q);
         return nullptr;
     }
+    if (op == "parameter") {
+        if (p.events.empty()) return "parameter before any event";
+        ParameterDesc q;
+        double low = 0, high = 0;
+        if (!(in >> q.name >> b >> c) || q.name.size() > 31 || !Number(b, -1e30, 1e30, low) || !Number(c, low, 1e30, high))
+            return "parameter needs NAME (at most 31 characters) MIN MAX with MIN <= MAX";
+        q.minimum = float(low), q.maximum = float(high);
+        std::vector<ParameterDesc>& list = p.events.back().parameters;
+        if (list.size() == kProjectMaxEventParameters) return "an event has at most 10 parameters";
+        list.push_back(q);
+        return nullptr;
+    }
     return "unknown instruction";
 }
 
@@ -160,8 +178,10 @@ void Write(const ProjectDesc& p, std::vector<uint8_t>& out) {
     std::vector<ProjectGroup> groups;
     for (const auto& g : p.groups) groups.push_back({strings.Add(g.first.substr(g.first.rfind('/') + 1)), g.second});
     std::vector<ProjectProperty> properties;
+    std::vector<ProjectParameter> parameters;
     std::vector<ProjectEvent> events;
     for (const EventDesc& e : p.events) {
+        for (const ParameterDesc& q : e.parameters) parameters.push_back({strings.Add(q.name), uint32_t(events.size()), q.minimum, q.maximum});
         ProjectEvent r{};
         r.name = strings.Add(e.name);
         r.group = e.group;
@@ -188,6 +208,7 @@ void Write(const ProjectDesc& p, std::vector<uint8_t>& out) {
     h.groupCount = uint32_t(groups.size()), h.groupOffset = at, at += uint32_t(groups.size() * sizeof(ProjectGroup));
     h.eventCount = uint32_t(events.size()), h.eventOffset = at, at += uint32_t(events.size() * sizeof(ProjectEvent));
     h.propertyCount = uint32_t(properties.size()), h.propertyOffset = at, at += uint32_t(properties.size() * sizeof(ProjectProperty));
+    h.parameterCount = uint32_t(parameters.size()), h.parameterOffset = at, at += uint32_t(parameters.size() * sizeof(ProjectParameter));
     h.stringOffset = at, h.stringSize = uint32_t(strings.Bytes().size()), at += h.stringSize;
     // Sample data after the tables, each event's on a 32-byte boundary so the kit reads whole blocks.
     std::vector<uint8_t> samples;
@@ -211,6 +232,7 @@ void Write(const ProjectDesc& p, std::vector<uint8_t>& out) {
     put(groups.data(), groups.size() * sizeof(ProjectGroup));
     put(events.data(), events.size() * sizeof(ProjectEvent));
     put(properties.data(), properties.size() * sizeof(ProjectProperty));
+    put(parameters.data(), parameters.size() * sizeof(ProjectParameter));
     put(strings.Bytes().data(), strings.Bytes().size());
     out.resize(dataAt, 0);
     put(samples.data(), samples.size());

@@ -19,11 +19,32 @@ expect_status() {
     [ "$got" -eq "$want" ] || fail "'$*' ended with $got, not $want; stderr: $err"
 }
 
-# build_demo_disc SOURCE_DIR TOOL: builds the demo's disc folder into $work/disc, named by $disc.
+# build_demo_disc SOURCE_DIR TOOL: builds the demo's disc folder into $work/disc, named by $disc, and
+# the least controller script that plays it, named by $menu_start: remote 0, whose A at frame 325
+# takes the front-end menu's start as the demo's own script does (the menu waits for it).
 build_demo_disc() {
     source "$1/scripts/lib/setup.sh"
     disc="$work/disc"
     (cd "$1" && vyrn_demo_disc "$2" "$disc") >"$work/tool.log" 2>&1 || fail "the demo disc cannot be built: $(cat "$work/tool.log")"
+    menu_start="$work/menu-start.txt"
+    printf '0 0 connect\n%s\n%s\n' "$menu_start_press" "$menu_start_release" >"$menu_start"
+}
+
+# The demo's start press on the front-end menu, as lines of a controller script.
+menu_start_press="325 0 buttons a"
+menu_start_release="326 0 buttons -"
+
+# pixels PNG: one "X Y R G B" line per pixel of the 640-wide picture, read through the RGBA8 texture
+# that $tool (an absolute path) makes of it (96 header bytes, then 4x4 tiles of 64 bytes, row by row:
+# 16 alpha-red pairs, 16 green-blue pairs).
+pixels() {
+    local tex
+    tex=$(mktemp "$work/picture-XXXXXX")
+    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
+    od -An -v -tu1 -w64 -j96 "$tex" | awk '{
+        t = NR - 1
+        for (i = 0; i < 16; ++i) print (t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4), $(2 * i + 2), $(2 * i + 33), $(2 * i + 34)
+    }'
 }
 
 # finish: the verdict of the checks.

@@ -28,7 +28,7 @@ skeleton=$(awk '/^blob 0x0000000200000210 /{ on = 1 } on && /^$/ { exit } on' "$
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1011 --trace=frame,load,anim,events
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1011 --input="$menu_start" --trace=frame,load,anim,events
 
 dancer=0x000000020000000A
 for made in "0x0000000200000210 SkeletonBlob" "0x0000000200000201 SkinGeometry" "0x0000000200000200 Model" \

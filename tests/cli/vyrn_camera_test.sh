@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=666 --trace=camera
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=666 --input="$menu_start" --trace=camera
 expected="camera vp=0 switch follow cut 0
 camera vp=1 switch follow cut 0
 camera vp=2 switch follow cut 0

@@ -13,12 +13,12 @@
 # ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
 # The yard's loading screen shows the first level's own caption and hint (demo/strings.txt: "LOADING",
-# the hint table's row the start draws, "TIP" over "MIND THE TURRET"), looked up while that level's
+# the hint table's row the start draws, "TIP" over "MIND THE BARBS"), looked up while that level's
 # string table is still loaded, never "WRONG LANGUAGE PACKED!"; and they reach the picture: in the
 # first dumped frame of the load, inside each text's box, the caption's blue (0, 125, 195) and the
 # hint's brown (95, 55, 35) colour at least the inner 2 x 2 pixels of ten lit cells of each letter of
 # the font's 5 x 7 art (a cell is two texels square, at 27 and 24 pixels over an em of 16 about 3.4
-# and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING", 13 x 10 x 4 = 520 of the hint.
+# and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING", 12 x 10 x 4 = 480 of the hint.
 # No blank picture while play goes on: the yard's cinematic (`level cinematic 0x…E60`, from status 1
 # to 0) holds the run's last dumped frame, and its camera shows the yard: it stands at (0, 6, -8),
 # turned 36.87 degrees down to the room's middle, its view 67 degrees high, so a unit at depth Z spans
@@ -107,7 +107,7 @@ grep -q "^domain /vyrn/levels/level_ju02/ju02 state LOADED\$" <<<"$out" || fail 
 
 grep -q 'WRONG LANGUAGE PACKED!' <<<"$out" && fail "a text is looked up with no string table: $(grep -m1 'WRONG LANGUAGE PACKED!' <<<"$out")"
 texts=$(sed -n '/^scene JU01 exit$/,/^scene JU02 setup$/p' <<<"$out" | grep '^movie text ')
-[ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nMIND THE TURRET' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
+[ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nMIND THE BARBS' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
 # near PNG X0 Y0 X1 Y1 R G B: how many pixels of the box [X0, X1) x [Y0, Y1) are within 16 of the colour
 # in every channel, read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4
 # tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs; 160 tiles a row).
@@ -131,7 +131,7 @@ while read -r want r g b x0 y0 x1 y1; do
     [ "${n:-0}" -ge "$want" ] || fail "$(basename "$png") shows $n pixels of a loading text in its box ($x0 $y0 $x1 $y1), not $want"
 done <<EOT
 280 0 125 195 $(grep ' LOADING$' <<<"$texts" | cut -d ' ' -f 3-6)
-520 95 55 35 $(grep ' MIND THE TURRET$' <<<"$texts" | cut -d ' ' -f 3-6)
+480 95 55 35 $(grep ' MIND THE BARBS$' <<<"$texts" | cut -d ' ' -f 3-6)
 EOT
 
 cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")

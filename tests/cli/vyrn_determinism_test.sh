@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the demo disc twice on the virtual clock, each time with a fresh NAND folder, and finds the two
-# traces of frames, loads and states and the dumped frames byte-identical: nothing that happens in a frame depends on how
-# fast the host is or how busy it is.
+# traces of frames, loads and states and the dumped frames byte-identical and the exit report's MEM1 use
+# the same: nothing that happens in a frame depends on how fast the host is or how busy it is.
 # Usage: vyrn_determinism_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -13,8 +13,9 @@ build_demo_disc "$source_dir" "$tool"
 
 for run in 1 2; do
     mkdir -p "$work/nand$run" "$work/frames$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --trace=frame,load,state --dump-frames="$work/frames$run",120
+    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --input="$menu_start" --trace=frame,load,state --dump-frames="$work/frames$run",120
     cp "$work/out" "$work/trace$run"
+    grep -o "MEM1 [0-9]* of [0-9]* bytes in use" <<<"$err" >"$work/mem$run" || fail "run $run printed no MEM1 line: $err"
 done
 # The frames shown are the same pictures, byte for byte.
 [ -f "$work/frames1/frame-000840.png" ] || fail "no frame 840 was dumped: $(ls "$work/frames1" | head -n 5)"
@@ -31,6 +32,8 @@ done
 # The demo's raw asset is data only: it gets the stub entity of such records.
 grep -qx "entity 0x0000000100000001 RawAsset created" "$work/trace1" || fail "the demo's raw asset has no entity: $(grep '^entity' "$work/trace1" | head -n 5)"
 cmp -s "$work/trace1" "$work/trace2" || fail "the two runs differ: $(diff "$work/trace1" "$work/trace2" | head -n 10)"
+# The heaps end up laid out alike too: the exit report's MEM1 use is the same.
+cmp -s "$work/mem1" "$work/mem2" || fail "the two runs leave different MEM1 use: $(cat "$work/mem1" "$work/mem2")"
 
 # every_activated_blob_created PACK TRACE [SKIPPED_TYPE]: each blob of the pack that its flag 0x01
 # activates has its entity created, and no blob of the trace is left without one; blobs of the

@@ -18,7 +18,7 @@ rm -f "$work/disc/FMV/V101.BIK"
 # front-end menu has started the level and long after the level's loading screen has ended, and the
 # menu is left with CHOICE.
 home_script() {
-    printf '0 0 connect\n531 0 buttons home\n531 homemenu %s\n532 0 buttons -\n' "$1" >"$work/home-$1.txt"
+    printf '0 0 connect\n%s\n%s\n531 0 buttons home\n531 homemenu %s\n532 0 buttons -\n' "$menu_start_press" "$menu_start_release" "$1" >"$work/home-$1.txt"
 }
 
 # "Reset": the menu closes and, at the top of the next frame, the screen blanks and the game saves

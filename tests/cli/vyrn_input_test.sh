@@ -50,9 +50,9 @@ hud "Set Special Ability" 1 2 4
 player 1 action 0x00->0x44 "CanteenIn"'
 [ "$drink" = "$expected" ] || fail "the boy does not drink from a canteen: $drink"
 
-# Without the controller script nobody joins.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --trace=input
-[ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without controllers: $(grep '^input' <<<"$out" | head -n 2)"
+# With remote 0 alone, which starts the level from the menu, nobody joins.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$menu_start" --trace=input
+[ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without a second remote: $(grep '^input' <<<"$out" | head -n 2)"
 # Plus on the primary remote pauses the game; the demo's level names no pause menu, so Plus pressed
 # again a second later resumes it (the demo's script to frame 700, then the two presses).
 awk '$1 < 700' "$source_dir/demo/controllers.txt" | grep -v '^#' >"$work/pause.txt"

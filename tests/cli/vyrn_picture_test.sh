@@ -56,19 +56,6 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-# pixels PNG: one "X Y R G B" line per pixel of the picture, read through the tool's RGBA8 texture
-# of it (96 header bytes, then 4x4 tiles of 64 bytes, row by row: 16 alpha-red pairs, 16 green-blue
-# pairs).
-pixels() {
-    local tex
-    tex=$(mktemp "$work/picture-XXXXXX")
-    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
-    od -An -v -tu1 -w64 -j96 "$tex" | awk '{
-        t = NR - 1
-        for (i = 0; i < 16; ++i) print (t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4), $(2 * i + 2), $(2 * i + 33), $(2 * i + 34)
-    }'
-}
-
 # counts PNG: how many pixels are not black, green, light and red (one channel 40 above both others;
 # all three above 150).
 counts() {

@@ -12,7 +12,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$menu_start" --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')

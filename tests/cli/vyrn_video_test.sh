@@ -54,7 +54,7 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings=
 # pictures inside that one frame, so the frame dumped then holds its last (blue) picture. The player
 # tries the English file first; the disc has only the one without a language.
 rm -rf "$work/movie" && mkdir -p "$work/movie"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --trace=frame,video --dump-frames="$work/movie"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --input="$menu_start" --trace=frame,video --dump-frames="$work/movie"
 with_video="$out"
 expected="video movie V101 queued
 video movie V101 start
@@ -76,7 +76,7 @@ fi
 # One retrace a frame: the virtual clock gives every frame after the start the same time step (but
 # the one after the movie's frame, which showed the movie's pictures), and the frame trace is the
 # same with the video trace on.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --trace=frame
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --input="$menu_start" --trace=frame
 frames_only="$out"
 [ "$(sed -n '60,516p' <<<"$out" | grep -v "^frame $((played + 1)) " | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $out"
 [ "$(grep '^frame ' <<<"$with_video")" = "$frames_only" ] || fail "the video trace changes the frames"
@@ -91,7 +91,7 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=ren
 # byte-identical frames. Without the level's movie, whose pictures take retraces of their own, the
 # script's frames (retraces) stay the game's frames.
 rm -f "$disc/FMV/V101.BIK"
-printf '0 0 connect\n531 0 buttons home\n531 homemenu return\n532 0 buttons -\n' >"$work/home.txt"
+printf '0 0 connect\n%s\n%s\n531 0 buttons home\n531 homemenu return\n532 0 buttons -\n' "$menu_start_press" "$menu_start_release" >"$work/home.txt"
 for run in 1 2; do
     mkdir -p "$work/home$run"
     expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=533 --input="$work/home.txt" --dump-frames="$work/home$run"

@@ -18,23 +18,28 @@
 # Meanwhile the level's reset runs its camera cues and its fade: a quarter second after it the first
 # viewport cuts to the fixed camera (field of view 60 degrees), half a second later a transition
 # blends back to the follow camera over one second and hears "Camera Transition Done", and the black
-# fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done". Half a
-# second after the reset a timer has the old man summon his dog, the third party member, to the crawl
-# space's entry; two and a half seconds later another has him send the dog away.
+# fade goes down, waits and comes up, telling itself "Fade Down Done" and "Fade Up Done". A tenth
+# of a second after the reset a timer has the old man summon his dog, the third party member, above
+# the crawl space's entry, where he arrives, shown, and drops in to crawl through; five seconds after
+# the reset another has him send the dog away.
 # After the level's second reset the old man runs to the wall's foot and braces at its ledge hoist, and
 # the boy, driven by remote 1, jumps onto his cane and is lifted.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
-tool=$2
+tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source_dir=$3
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device
-# The hoist is what comes after the level's second reset; every other check reads the first 1151 frames.
+mkdir -p "$work/frames"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device \
+    --dump-frames="$work/frames,990"
+# The hoist is what comes after the level's second reset and the dog's outing after the first; every
+# other check reads the first 1151 frames.
 hoist=$(sed -n '/^scene JU01 reset 2$/,$p' <<<"$out")
+second_cycle=$(sed -n '/^scene JU01 reset 1$/,/^scene JU01 reset 2$/p' <<<"$out")
 out=$(sed '/^frame 1152 /,$d' <<<"$out" | grep -v '^frame ')
 # The walk is what comes before the level's reset.
 walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
@@ -153,7 +158,7 @@ sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/' <<<"$ends" | a
 # crawl space hears that he is out; then the second timer has the old man send him away, and he leaves.
 grep -qx 'player 2 create PLYK zBoskPlayer' <<<"$out" || fail "the dog is not made: $(grep '^player 2 ' <<<"$out" | head -n 2)"
 grep -qx 'player 2 table slots=44 filled=44 waiting=0' <<<"$out" || fail "the dog's table is not the expected one: $(grep '^player 2 table' <<<"$out")"
-dog=$(grep -E '^(event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned|CrawlEnded)( |$)|player 2 action [^ ]*->0x28 )' <<<"$restart" |
+dog=$(grep -E '^(event [^ ]+ [^ ]+ (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned|CrawlEnded)( |$)|player 2 action [^ ]*->0x28 )' <<<"$second_cycle" |
     sed 's/ param .*//; s/action 0x[0-9a-f]*->/action ->/')
 expected='event 0x0000000200000702 0x000000020000000D BoskSpecialSummon
 event 0x000000020000000D 0x0000000200000700 PlayerSummoned
@@ -162,6 +167,21 @@ event 0x0000000200000700 0x0000000200000401 CrawlEnded
 event 0x0000000200000703 0x000000020000000D BoskUnsummon
 event 0x0000000200000700 0x0000000200000700 PlayerUnsummoned'
 [ "$dog" = "$expected" ] || fail "the old man does not summon his dog through the crawl space and send him away: $dog"
+# The summon hands him a request to arrive in place: the fainted action's respawn, which shows him,
+# runs first, above the tunnel's entry, and he drops into the tunnel; once through he stands, and as
+# nothing in the level hurts him he does not faint again.
+arrival=$(sed -n '/ PlayerSummoned$/,/->0x28 "CrawlBegin"$/p' <<<"$second_cycle" | grep '^player 2 action ')
+expected='player 2 action 0x00->0x21 "FaintIn01"
+player 2 action 0x21->0x00 "Idle01"
+player 2 action 0x00->0x28 "CrawlBegin"'
+[ "$arrival" = "$expected" ] || fail "the dog does not arrive before he crawls: $arrival"
+fainted=$(sed -n '/ CrawlEnded$/,$p' <<<"$second_cycle" | grep -E '^(player 2 action [^ ]*->0x21 |combat 2 )')
+[ -z "$fainted" ] || fail "the dog faints once through the tunnel: $fainted"
+# He shows in tan (his coat 176 120 56, lit) in frame 990, halfway through the tunnel at the
+# picture's right: his coat covers more than a thousand pixels there, where nothing else of the level
+# has red 30 to 80 above green and green 40 to 90 above blue.
+tan=$(pixels "$work/frames/frame-000990.png" | awk '$3 - $4 > 30 && $3 - $4 < 80 && $4 - $5 > 40 && $4 - $5 < 90 { ++n } END { print n + 0 }')
+[ "$tan" -ge 1000 ] || fail "frame 990 shows $tan pixels of the dog's tan"
 grep -q '^event 0x0000000200000702 0x000000020000000D BoskSpecialSummon param 0x01000000 ' <<<"$restart" ||
     fail "the special summon does not carry its no-balloon flag: $(grep ' BoskSpecialSummon ' <<<"$out")"
 [ -z "$(grep -E ' (BoskSpecialSummon|PlayerSummoned|BoskUnsummon|PlayerUnsummoned)( |$)' <<<"$walk")" ] ||

@@ -9,6 +9,8 @@ tool=$2
 source_dir=$3
 build=$4
 source "$(dirname "$0")/common.sh"
+# The window's sound goes to SDL's driver that plays nothing, on any host.
+export SDL_AUDIODRIVER=dummy
 
 if [ "$build" = absent ]; then
     expect_status 2 "$vyrn" --frames=1 --window

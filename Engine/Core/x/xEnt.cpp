@@ -289,7 +289,9 @@ void xEntGetCenterFromAABB(const xEnt* ent, xVec3& center) {
 }
 
 uint32_t xEntGetAnimFlags(const xEnt* ent) {
-    const xAnimState* state = ent->ogModel->Anim->Single[0].State;
+    // A character whose model could not be made plays nothing: it has no flags.
+    const xAnimPlay* play = ent->ogModel ? ent->ogModel->Anim : nullptr;
+    const xAnimState* state = play && play->NumSingle > 0 ? play->Single[0].State : nullptr;
     return state ? state->UserFlags : 0;
 }
 

@@ -102,7 +102,7 @@ bool SoundPlayData::InitFromWidget(xBase* base, const Zozu::SurfaceGamePlay* sur
     m_pSoundPos = nullptr;
     m_pSounds = nullptr;
     if (!base) return false;
-    switch (base->baseType) {
+    switch (base->typeID) {
     case kSimpleObjTypeIndex:
     case kExplosiveObjTypeIndex: {
         auto* obj = static_cast<zEntSimpleObj*>(base);

@@ -78,6 +78,8 @@ float xurand() { return ToUnit(Draw()); }
 
 uint32_t xrand_RandomInt32() { return Draw(); }
 
+uint32_t xrand_RandomChoice(uint32_t n) { return static_cast<uint32_t>((static_cast<uint64_t>(n) * (Draw() & 0xFFFFu)) >> 16); }
+
 float xrand_RandomBipolarUnitFloat() { return 2.0f * ToUnit(Draw()) - 1.0f; }
 
 float xrand_RandomFloatRange(float a, float b) {

@@ -32,6 +32,8 @@ float xrand_GenRandFloatBetweenZeroOne();
 float xurand();
 /// The same as xrand_GenRandInt32.
 uint32_t xrand_RandomInt32();
+/// A number from 0 to n - 1: (n * the low 16 bits of one output) >> 16.
+uint32_t xrand_RandomChoice(uint32_t n);
 /// 2 * xrand_GenRandFloat() - 1.
 float xrand_RandomBipolarUnitFloat();
 /// (1 - r) * a + r * b with r = xrand_GenRandFloat().

@@ -4,8 +4,8 @@
 #include "Platform/Console/GX/GXTypes.h"
 
 void GXSetZMode(bool compareEnable, GXCompare func, bool updateEnable);
-/// True: depth is compared before texturing (a pixel that fails is not textured); false: after the
-/// alpha compare, so that alpha-tested pixels leave the depth untouched.
+/// Where the depth compare runs: before texturing (true) or after the alpha compare (false). A pixel
+/// that fails either compare writes neither colour nor depth, so both places give the same pixels.
 void GXSetZCompLoc(bool beforeTex);
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
 /// Passes a pixel when (alpha comp0 ref0) op (alpha comp1 ref1).

@@ -38,17 +38,13 @@ struct PixelBatch {
     alignas(16) Lanes tex[GX_MAX_TEVSTAGE][kBatchSlots];
     alignas(16) Lanes reg[4][kBatchSlots];
     alignas(16) Lanes in[4][kBatchSlots]; ///< a TEV stage's inputs gathered lane by lane
-    alignas(16) uint32_t packed[kBatchSlots]; ///< colours as the frame buffer keeps them
 
     // Texture sampling: byte offsets of each pixel's texel corners (top left, top right, bottom
     // left, bottom right) and its bilinear weights in 256ths, in each of its four lanes.
     alignas(16) int32_t corner[4][kBatchSlots];
     alignas(16) Lanes weightX[kBatchSlots], weightY[kBatchSlots];
-    // The write: a row's blended colours and blend factors, and its colours packed as the frame
-    // buffer keeps them (vector steps run up to three pixels past the row).
+    // The write: a row's blended colours (vector steps run up to three pixels past the row).
     alignas(16) Lanes blended[kEfbWidth + 4];
-    alignas(16) U4 factorS[kEfbWidth], factorD[kEfbWidth];
-    alignas(16) uint32_t rowPacked[kEfbWidth + 4];
 };
 
 } // namespace GXInternal

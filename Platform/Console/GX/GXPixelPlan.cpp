@@ -208,6 +208,8 @@ void MakePlan(Plan& p) {
         sp.product = !sp.compare && IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[3]) && IsZero(sp.alpha[3]);
         for (int k = 0; k < 8; ++k)
             sp.product = sp.product && sp.sign[k] == 1 && sp.bias[k] == 0 && sp.mul[k] == 1 && sp.halve[k] == 0 && sp.lo[k] <= 0 && sp.hi[k] >= 255;
+        sp.sum = !sp.compare && IsZero(sp.color[2]) && IsZero(sp.alpha[2]);
+        sp.scale = !sp.compare && IsZero(sp.color[0]) && IsZero(sp.alpha[0]);
         sp.colorReg = st.colorReg & 3;
         sp.alphaReg = st.alphaReg & 3;
     }
@@ -224,8 +226,7 @@ void MakePlan(Plan& p) {
     p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
-    p.zEarly = s.zEnable && s.zCompBeforeTex;
-    p.zLate = s.zEnable && !s.zCompBeforeTex;
+    p.zTest = s.zEnable;
     p.zFunc = s.zFunc;
     p.alphaTest = false;
     for (int a = 0; a < 256; ++a) {

@@ -49,6 +49,10 @@ struct StagePlan {
     int16_t sign[8], bias[8], mul[8], halve[8], lo[8], hi[8];
     /// a and d read zero and the arithmetic changes nothing: out = b c, which needs no clamp.
     bool product;
+    /// c reads zero: the lerp is a itself.
+    bool sum;
+    /// a reads zero: the lerp is b c alone.
+    bool scale;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];
@@ -65,7 +69,10 @@ struct Plan {
     TexPlan tex[GX_MAX_TEVSTAGE];
     int16_t regConst[4][4]; ///< the registers' values before any stage writes them
     bool useColor[2];
-    bool zEarly, zLate;
+    /// The depth compare, before the pixels are shaded: a batch holds each pixel of one triangle once
+    /// and the depth buffer changes only at the write, after the alpha compare, so comparing first
+    /// keeps the pixels that comparing after the alpha compare would.
+    bool zTest;
     GXCompare zFunc;
     bool alphaTest; ///< the alpha compare can fail a pixel
     bool alphaPass[256]; ///< whether it passes each alpha

@@ -7,16 +7,6 @@
 namespace GXInternal {
 namespace {
 
-// Four pixels a step; the lanes past the row's end (the next row's pixels in the batch) keep their
-// `alive`. Depths are below 2^24, so signed comparisons order them.
-template <typename Cmp>
-void DepthTestEach(int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive, Cmp cmp) {
-    for (int i = 0; i < n; i += 4) {
-        const I4 beyond = LaneIndices() >= n - i;
-        Store(alive + i, Load<I4>(alive + i) & (cmp(Load<I4>(z + i), Load<I4>(zbuf + i)) | beyond));
-    }
-}
-
 // One factor of two pixels' lanes (0..255), from their source colours and the frame buffer's.
 inline S8 FactorOf(GXBlendFactor f, S8 s, S8 d) {
     const S8 top = Splat8(255);
@@ -111,6 +101,21 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
             }
             return blended;
         }
+        // With one factor one, (255 x + y f + 127) / 255 is x + (y f + 127) / 255: the other side's
+        // product in 16 bits, then a saturating sum.
+        if (s.blendSrc == GX_BL_ONE || s.blendDst == GX_BL_ONE) {
+            const bool srcWhole = s.blendSrc == GX_BL_ONE;
+            const GXBlendFactor other = srcWhole ? s.blendDst : s.blendSrc;
+            const S8 top = Splat8(255);
+            for (int i = 0; i < n; i += 2) {
+                const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
+                const S8 whole = srcWhole ? sv : d, part = srcWhole ? d : sv;
+                const U8 product = reinterpret_cast<U8>(part) * reinterpret_cast<U8>(FactorOf(other, sv, d)) + 127;
+                const S8 v = whole + reinterpret_cast<S8>(DivideBy255(product));
+                Store(blended[i], Select(v > top, top, v));
+            }
+            return blended;
+        }
         // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
         // never sum past 255, else in 32.
         const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
@@ -138,36 +143,10 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
     return src;
 }
 
-// Clears `alive` where the depth test fails against the row's depth buffer `zbuf`.
-void DepthTestRow(GXCompare zFunc, int n, const uint32_t* z, const uint32_t* zbuf, uint32_t* alive) {
-    switch (zFunc) {
-    case GX_NEVER: std::memset(alive, 0, sizeof *alive * static_cast<size_t>(n)); break;
-    case GX_LESS: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a < b; }); break;
-    case GX_EQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a == b; }); break;
-    case GX_LEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a <= b; }); break;
-    case GX_GREATER: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a > b; }); break;
-    case GX_NEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a != b; }); break;
-    case GX_GEQUAL: DepthTestEach(n, z, zbuf, alive, [](I4 a, I4 b) { return a >= b; }); break;
-    case GX_ALWAYS: break;
-    }
-}
-
 } // namespace
 
 void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
     for (int i = 0; i < b.pixels; ++i) b.alive[i] &= 0u - plan.alphaPass[color[i][3]];
-}
-
-void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed) {
-    const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
-    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
-    const S8 alphaValue = Splat8(plan.alphaValue);
-    for (int i = 0; i < n; i += 2) {
-        S8 v = Load<S8>(color[i]);
-        if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
-        const S8 kept = v & keep;
-        Store(&packed[i], __builtin_convertvector(kept + ((kept * repeat) >> 8), B8));
-    }
 }
 
 void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
@@ -176,6 +155,20 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint32_t written;
     std::memcpy(&written, plan.writtenBytes, 4);
     const U4 writtenLanes = U4{} + written, zMask = U4{} + plan.zMask;
+    // Four pixels' colours as the frame buffer keeps them: its bits of each lane, the written alpha.
+    const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1}, alphaValue = Splat8(plan.alphaValue);
+    auto pack = [&](const Lanes* c) {
+        auto two = [&](S8 v) {
+            if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
+            const S8 kept = v & keep;
+            const B8 packed = __builtin_convertvector(kept + ((kept * repeat) >> 8), B8);
+            uint64_t bytes;
+            std::memcpy(&bytes, &packed, 8);
+            return bytes;
+        };
+        return reinterpret_cast<U4>(U2{two(Load<S8>(c[0])), two(Load<S8>(c[2]))});
+    };
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
@@ -184,18 +177,13 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        if (plan.zLate) DepthTestRow(plan.zFunc, n, z, zbuf, alive);
-        const uint32_t* packed = &b.packed[row.first];
-        if (plan.blend) {
-            PackColors(plan, Blend(b, plan, n, color + row.first, dst), n, b.rowPacked);
-            packed = b.rowPacked;
-        }
+        const Lanes* src = plan.blend ? Blend(b, plan, n, color + row.first, dst) : color + row.first;
         // Four pixels a step; past the row's end nothing is alive, and its line has slack for the
         // pixels rewritten unchanged there.
         for (int i = 0; i < n; i += 4) {
             const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
-            Store(dst + 4 * i, (old & ~mask) | (Load<U4>(packed + i) & mask));
+            Store(dst + 4 * i, (old & ~mask) | (pack(src + i) & mask));
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
         }
     }

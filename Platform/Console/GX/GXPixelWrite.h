@@ -11,10 +11,8 @@ namespace GXInternal {
 
 /// Clears the batch's `alive` where the alpha compare fails the pixel's colour.
 void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
-/// The colours as the frame buffer keeps them (its bits of each lane, the written alpha), one word a pixel.
-void PackColors(const Plan& plan, const Lanes* color, int n, uint32_t* packed);
-/// Writes the batch's live pixels, row by row: their colours (packed already, or without blending
-/// off, `color` blended with the frame buffer and packed) and depths; the late depth test first.
+/// Writes the batch's live pixels, row by row: their colours (`color`, or with blending on `color`
+/// blended with the frame buffer's) as the frame buffer keeps them, and their depths.
 void WriteBatch(const Plan& plan, PixelBatch& batch, const Lanes* color);
 
 } // namespace GXInternal

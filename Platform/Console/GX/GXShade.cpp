@@ -24,9 +24,10 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
     return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
 }
 
-// Depth in 24 bits and 1 / w, four pixels at a time; where the depth test runs early, with each
-// pixel's result, else every pixel alive. True when some pixel is alive.
-template <typename Pass>
+// 1 / w and, unless the draw reads no depth (no depth test, no fog), depth in 24 bits, four pixels
+// at a time; each pixel alive where it passes the draw's depth test, or every one without a test.
+// True when some pixel is alive.
+template <bool kDepth, typename Pass>
 bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
     const int zi = plan.attrs + 1, wi = plan.attrs;
     const F4 top = F4{} + 16777215.0f;
@@ -41,6 +42,12 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
             const int at = row.first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
             Store(&b.w[at], 1.0f / (w0 + dw * fi));
+            if constexpr (!kDepth) {
+                const I4 alive = LaneIndices() < row.n - i;
+                any |= alive;
+                Store(&b.alive[at], alive);
+                continue;
+            }
             // Written so that a value that is not a number (vertex data is outside data) becomes 0.
             F4 zf = z0 + dz * fi;
             zf = Select(zf > F4{}, zf, F4{});
@@ -57,19 +64,20 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass 
 }
 
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
     // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
     // in the form (a lane mask or a truth value) the other tests give.
-    switch (plan.zEarly ? plan.zFunc : GX_ALWAYS) {
-    case GX_NEVER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z != z; });
-    case GX_LESS: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z < old; });
-    case GX_EQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z == old; });
-    case GX_LEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z <= old; });
-    case GX_GREATER: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z > old; });
-    case GX_NEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z != old; });
-    case GX_GEQUAL: return InterpolateDepthAs(b, pl, plan, [](auto z, auto old) { return z >= old; });
+    switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
+    case GX_NEVER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z != z; });
+    case GX_LESS: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z < old; });
+    case GX_EQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z == old; });
+    case GX_LEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z <= old; });
+    case GX_GREATER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z > old; });
+    case GX_NEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z != old; });
+    case GX_GEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z >= old; });
     case GX_ALWAYS: break;
     }
-    return InterpolateDepthAs(b, pl, plan, [](auto z, auto) { return z == z; });
+    return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z == z; });
 }
 
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for four pixels
@@ -161,8 +169,6 @@ void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
         Lanes* color = CombineTev(b, plan);
         if (plan.alphaTest) AlphaTestBatch(b, plan, color);
         if (plan.fog.on) FogBatch(b, plan.fog, color);
-        // Without blending the colours written do not depend on the frame buffer's.
-        if (!plan.blend) PackColors(plan, color, b.pixels, b.packed);
         WriteBatch(plan, b, color);
     }
     b.rows = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Shading a batch of one triangle's pixels: depth, 1 / w, colours and texture coordinates
-// interpolated from the triangle's planes (perspective-correct), the early or late depth test,
+// interpolated from the triangle's planes (perspective-correct), the depth test,
 // texturing, the TEV, the alpha compare and the write. Internal to GX.
 
 #include "Platform/Console/GX/GXPixelBatch.h"

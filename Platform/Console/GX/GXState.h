@@ -113,7 +113,6 @@ struct State {
     bool zEnable = true;
     GXCompare zFunc = GX_LEQUAL;
     bool zUpdate = true;
-    bool zCompBeforeTex = true;
     GXBlendMode blendMode = GX_BM_NONE;
     GXBlendFactor blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO;
     GXLogicOp logicOp = GX_LO_COPY;

@@ -110,9 +110,52 @@ void RunCompareStage(const Lanes* const* in, const StagePlan& sp, Lanes* outC, L
     }
 }
 
+// The lerp's forms: c reads zero, so that it is a itself; a reads zero, so that it is b c alone; any.
+enum LerpForm { kLerpSum, kLerpScale, kLerpAny };
+
+// out = clamp(((d + sign lerp + bias) mul) >> halve), two pixels a step.
+template <LerpForm kForm>
+void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+    const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
+    const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
+    const S8 lo = Load<S8>(sp.lo), hi = Load<S8>(sp.hi);
+    const U8 byte = U8{} + 255, full = U8{} + 256;
+    for (int i = 0; i < count; i += 2) {
+        S8 lerp;
+        if constexpr (kForm == kLerpSum) {
+            lerp = Load<S8>(in[0][i]) & reinterpret_cast<S8>(byte);
+        } else if constexpr (kForm == kLerpScale) {
+            U8 c = Load<U8>(in[2][i]) & byte;
+            c += c >> 7;
+            lerp = reinterpret_cast<S8>(((Load<U8>(in[1][i]) & byte) * c) >> 8);
+        } else {
+            // The weighted sum stays within 16 bits unsigned: (256 - c) a + c b <= 256 * 255.
+            const U8 a = Load<U8>(in[0][i]) & byte, bb = Load<U8>(in[1][i]) & byte;
+            U8 c = Load<U8>(in[2][i]) & byte;
+            c += c >> 7;
+            lerp = reinterpret_cast<S8>((a * (full - c) + bb * c) >> 8);
+        }
+        const S8 d = Load<S8>(in[3][i]);
+        S8 v = (d + sign * lerp + bias) * mul;
+        v = Select(halve, v >> 1, v);
+        v = Select(v < lo, lo, v);
+        v = Select(v > hi, hi, v);
+        if (outC == outA) {
+            Store(outC[i], v);
+        } else {
+            Store(outC[i], Select(alphaLanes, Load<S8>(outC[i]), v));
+            Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
+        }
+    }
+}
+
 void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, int count) {
     const Lanes* in[4];
-    for (int j = 0; j < 4; ++j) in[j] = Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
+    // A sum reads neither b nor c, a scale not a.
+    for (int j = 0; j < 4; ++j) {
+        const bool unread = (sp.sum && (j == 1 || j == 2)) || (sp.scale && j == 0);
+        in[j] = unread ? gZeros : Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
+    }
     // A stage writing all four lanes to one register needs none of its earlier values.
     if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
     MakeLive(b, plan, live, sp.colorReg, count);
@@ -140,27 +183,9 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
         }
         return;
     }
-    const S8 sign = Load<S8>(sp.sign), bias = Load<S8>(sp.bias), mul = Load<S8>(sp.mul), halve = Load<S8>(sp.halve);
-    const S8 lo = Load<S8>(sp.lo), hi = Load<S8>(sp.hi);
-    const U8 byte = U8{} + 255, full = U8{} + 256;
-    for (int i = 0; i < count; i += 2) {
-        // The weighted sum stays within 16 bits unsigned: (256 - c) a + c b <= 256 * 255.
-        const U8 a = Load<U8>(in[0][i]) & byte, bb = Load<U8>(in[1][i]) & byte;
-        U8 c = Load<U8>(in[2][i]) & byte;
-        c += c >> 7;
-        const S8 lerp = reinterpret_cast<S8>((a * (full - c) + bb * c) >> 8);
-        const S8 d = Load<S8>(in[3][i]);
-        S8 v = (d + sign * lerp + bias) * mul;
-        v = Select(halve, v >> 1, v);
-        v = Select(v < lo, lo, v);
-        v = Select(v > hi, hi, v);
-        if (outC == outA) {
-            Store(outC[i], v);
-        } else {
-            Store(outC[i], Select(alphaLanes, Load<S8>(outC[i]), v));
-            Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
-        }
-    }
+    if (sp.sum) RunArithmetic<kLerpSum>(in, sp, outC, outA, count);
+    else if (sp.scale) RunArithmetic<kLerpScale>(in, sp, outC, outA, count);
+    else RunArithmetic<kLerpAny>(in, sp, outC, outA, count);
 }
 
 } // namespace

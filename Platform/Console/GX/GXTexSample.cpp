@@ -41,40 +41,12 @@ inline I4 ClampedToEdge(I4 v, int last) {
     return Select(v > last, I4{} + last, v);
 }
 
-// Four pixels' texel byte offsets for the nearest sample; `cx` and `cy` are their columns and rows.
-template <bool kPow2Repeat>
-inline void NearestCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
-    if (kPow2Repeat) {
-        const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
-        Store(&b.corner[0][i], (((cy & my) << sz.shiftW) + (cx & mx)) << 2);
-        return;
-    }
-    if (sz.clamp) {
-        Store(&b.corner[0][i], (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2);
-        return;
-    }
+// Any wrap: each pixel's texel, or its four bilinear corners, wrapped one by one; `cx` and `cy` are
+// four pixels' columns and rows (the top-left corners').
+inline void WrappedCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     for (int k = 0; k < 4; ++k) b.corner[0][i + k] = 4 * (WrapTexel(cy[k], sz.h, tp.wrapT) * sz.w + WrapTexel(cx[k], sz.w, tp.wrapS));
 }
-
-// Four pixels' four bilinear corners, each wrapped by itself; `cx` and `cy` are the top-left ones.
-// Clamped, when all four pixels' corners lie inside the texture, only the top-left ones are stored
-// and the second corners are marked -1: the others are their right and lower neighbours.
-inline void FourCorners(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
-    if (sz.clamp) {
-        const I4 inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
-        if (inside[0] & inside[1] & inside[2] & inside[3]) {
-            Store(&b.corner[0][i], (cy * sz.w + cx) << 2);
-            Store(&b.corner[1][i], I4{} - 1);
-            return;
-        }
-        const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
-        const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
-        Store(&b.corner[0][i], (y0 + x0) << 2);
-        Store(&b.corner[1][i], (y0 + x1) << 2);
-        Store(&b.corner[2][i], (y1 + x0) << 2);
-        Store(&b.corner[3][i], (y1 + x1) << 2);
-        return;
-    }
+inline void WrappedCorners(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
     for (int k = 0; k < 4; ++k) {
         const int x0 = WrapTexel(cx[k], sz.w, tp.wrapS), y0 = WrapTexel(cy[k], sz.h, tp.wrapT);
         const int x1 = WrapTexel(cx[k] + 1, sz.w, tp.wrapS), y1 = WrapTexel(cy[k] + 1, sz.h, tp.wrapT);
@@ -85,48 +57,18 @@ inline void FourCorners(PixelBatch& b, const TexPlan& tp, const Size& sz, int i,
     }
 }
 
-template <bool kPow2Repeat>
-void PrepareNearest(PixelBatch& b, const TexPlan& tp, const Size& sz) {
-    for (int i = 0; i < b.pixels; i += 4) {
-        const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
-        NearestCorner<kPow2Repeat>(b, tp, sz, i, cx, cy);
-    }
-}
-
 // Four pixels' weights (0..256), each into the four lanes of its pixel: doubled within 32 bits, then
-// each 32-bit lane twice.
-inline void StoreWeights(Lanes* out, I4 weight) {
+// each 32-bit lane twice; the first pair's and the second's.
+inline void WeightPairs(I4 weight, U8& first, U8& second) {
     const I4 twice = weight | weight << 16;
-    Store(out[0], __builtin_shufflevector(twice, twice, 0, 0, 1, 1));
-    Store(out[2], __builtin_shufflevector(twice, twice, 2, 2, 3, 3));
+    first = reinterpret_cast<U8>(__builtin_shufflevector(twice, twice, 0, 0, 1, 1));
+    second = reinterpret_cast<U8>(__builtin_shufflevector(twice, twice, 2, 2, 3, 3));
 }
-
-// Any wrap: each pixel's four corners wrapped one by one.
-void PrepareBilinear(PixelBatch& b, const TexPlan& tp, const Size& sz) {
-    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
-    for (int i = 0; i < b.pixels; i += 4) {
-        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
-        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        StoreWeights(&b.weightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        StoreWeights(&b.weightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
-        FourCorners(b, tp, sz, i, cx, cy);
-    }
-}
-
-// Repeat-wrapped over power-of-two sizes: each pixel's top-left corner in the texels with the first
-// column and row repeated (DecodedTexture::repeated), whose right and lower neighbours are its
-// corners.
-void PrepareRepeatedBilinear(PixelBatch& b, const Size& sz) {
-    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
-    const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
-    for (int i = 0; i < b.pixels; i += 4) {
-        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
-        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
-        StoreWeights(&b.weightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
-        StoreWeights(&b.weightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
-        const I4 row = cy & my;
-        Store(&b.corner[0][i], ((row << sz.shiftW) + row + (cx & mx)) << 2);
-    }
+inline void StoreWeights(Lanes* out, I4 weight) {
+    U8 first, second;
+    WeightPairs(weight, first, second);
+    Store(out[0], first);
+    Store(out[2], second);
 }
 
 // Two pixels' left and right corners of one row, each right corner the texel after its left one:
@@ -152,13 +94,70 @@ inline S8 Bilinear(U8 c00, U8 c10, U8 c01, U8 c11, U8 fx, U8 fy) {
     return reinterpret_cast<S8>((high + (lowSum >> 8) + round) >> 8);
 }
 
-// The texels of two neighbouring pixels at one corner, widened to 16 bits a lane.
-inline U8 TexelPair(const uint8_t* texels, const int32_t* corner, int i) {
-    uint32_t first, second;
-    std::memcpy(&first, texels + corner[i], 4);
-    std::memcpy(&second, texels + corner[i + 1], 4);
-    const B16 bytes = reinterpret_cast<B16>(U4{first, second, 0, 0});
+// The texels of two pixels at byte offsets `first` and `second`, widened to 16 bits a lane.
+inline U8 TexelPair(const uint8_t* texels, int32_t first, int32_t second) {
+    uint32_t a, b;
+    std::memcpy(&a, texels + first, 4);
+    std::memcpy(&b, texels + second, 4);
+    const B16 bytes = reinterpret_cast<B16>(U4{a, b, 0, 0});
     return reinterpret_cast<U8>(__builtin_shufflevector(bytes, B16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+
+// Two pixels' bilinear sample from texels where each pixel's right and lower corners follow its
+// top-left one (at byte offsets `first` and `second`; a row is `stride` bytes).
+inline S8 NeighbourBilinear(const uint8_t* texels, int32_t first, int32_t second, int stride, U8 fx, U8 fy) {
+    U8 c00, c10, c01, c11;
+    CornerPairs(texels + first, texels + second, c00, c10);
+    CornerPairs(texels + first + stride, texels + second + stride, c01, c11);
+    return Bilinear(c00, c10, c01, c11, fx, fy);
+}
+
+// The sampler of the wraps the game's draws use, four pixels a step from their coordinates to
+// their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear.
+template <bool kPow2Repeat, bool kBilinear>
+void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
+    const F4 offset = F4{} + (kBilinear ? 0.5f : 0.0f), scale = F4{} + 256.0f;
+    const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
+    // Repeated, the texels with the first column and row repeated (DecodedTexture::repeated) give
+    // every corner its right and lower neighbour.
+    const uint8_t* texels = kPow2Repeat && kBilinear ? t.repeated : t.texels;
+    const int stride = 4 * (kPow2Repeat && kBilinear ? sz.w + 1 : sz.w);
+    for (int i = 0; i < b.pixels; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - offset, v = Sane(Load<F4>(&b.v[i])) - offset;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        if constexpr (!kBilinear) {
+            const I4 at = kPow2Repeat ? (((cy & my) << sz.shiftW) + (cx & mx)) << 2
+                                      : (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2;
+            Store(out[i], TexelPair(texels, at[0], at[1]));
+            Store(out[i + 2], TexelPair(texels, at[2], at[3]));
+            continue;
+        }
+        U8 fx[2], fy[2];
+        WeightPairs(__builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4), fx[0], fx[1]);
+        WeightPairs(__builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4), fy[0], fy[1]);
+        I4 at;
+        if constexpr (kPow2Repeat) {
+            const I4 row = cy & my;
+            at = ((row << sz.shiftW) + row + (cx & mx)) << 2;
+        } else {
+            const I4 inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
+            if (!(inside[0] & inside[1] & inside[2] & inside[3])) {
+                // Some corner lies outside: each of the four clamped by itself.
+                const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
+                const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
+                const I4 c00 = (y0 + x0) << 2, c10 = (y0 + x1) << 2, c01 = (y1 + x0) << 2, c11 = (y1 + x1) << 2;
+                for (int p = 0; p < 2; ++p) {
+                    const int k = 2 * p;
+                    Store(out[i + k], Bilinear(TexelPair(texels, c00[k], c00[k + 1]), TexelPair(texels, c10[k], c10[k + 1]),
+                                               TexelPair(texels, c01[k], c01[k + 1]), TexelPair(texels, c11[k], c11[k + 1]), fx[p], fy[p]));
+                }
+                continue;
+            }
+            at = (cy * sz.w + cx) << 2;
+        }
+        Store(out[i], NeighbourBilinear(texels, at[0], at[1], stride, fx[0], fy[0]));
+        Store(out[i + 2], NeighbourBilinear(texels, at[2], at[3], stride, fx[1], fy[1]));
+    }
 }
 
 // One texel of a level, its column and row wrapped.
@@ -235,43 +234,37 @@ void SampleTexture(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     Size sz{static_cast<int>(t->width), static_cast<int>(t->height), 0, false, tp.wrapS == GX_CLAMP && tp.wrapT == GX_CLAMP};
     while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
     sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
+    if (sz.pow2Repeat) {
+        if (tp.bilinear) SampleFast<true, true>(b, *t, sz, out);
+        else SampleFast<true, false>(b, *t, sz, out);
+        return;
+    }
+    if (sz.clamp) {
+        if (tp.bilinear) SampleFast<false, true>(b, *t, sz, out);
+        else SampleFast<false, false>(b, *t, sz, out);
+        return;
+    }
     const uint8_t* texels = t->texels;
     if (!tp.bilinear) {
-        if (sz.pow2Repeat) PrepareNearest<true>(b, tp, sz);
-        else PrepareNearest<false>(b, tp, sz);
-        for (int i = 0; i < count; i += 2) Store(out[i], reinterpret_cast<S8>(TexelPair(texels, b.corner[0], i)));
-        return;
-    }
-    if (sz.pow2Repeat) {
-        PrepareRepeatedBilinear(b, sz);
-        const uint8_t* repeated = t->repeated;
-        const int stride = 4 * (sz.w + 1);
-        for (int i = 0; i < count; i += 2) {
-            const uint8_t* first = repeated + b.corner[0][i];
-            const uint8_t* second = repeated + b.corner[0][i + 1];
-            U8 c00, c10, c01, c11;
-            CornerPairs(first, second, c00, c10);
-            CornerPairs(first + stride, second + stride, c01, c11);
-            Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
+        for (int i = 0; i < count; i += 4) {
+            const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
+            WrappedCorner(b, tp, sz, i, cx, cy);
         }
+        for (int i = 0; i < count; i += 2) Store(out[i], TexelPair(texels, b.corner[0][i], b.corner[0][i + 1]));
         return;
     }
-    PrepareBilinear(b, tp, sz);
-    const int stride = 4 * sz.w;
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    for (int i = 0; i < count; i += 4) {
+        const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
+        StoreWeights(&b.weightX[i], __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4));
+        StoreWeights(&b.weightY[i], __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4));
+        WrappedCorners(b, tp, sz, i, cx, cy);
+    }
     for (int i = 0; i < count; i += 2) {
-        U8 c00, c10, c01, c11;
-        if (b.corner[1][i] < 0) {
-            const uint8_t* first = texels + b.corner[0][i];
-            const uint8_t* second = texels + b.corner[0][i + 1];
-            CornerPairs(first, second, c00, c10);
-            CornerPairs(first + stride, second + stride, c01, c11);
-        } else {
-            c00 = TexelPair(texels, b.corner[0], i);
-            c10 = TexelPair(texels, b.corner[1], i);
-            c01 = TexelPair(texels, b.corner[2], i);
-            c11 = TexelPair(texels, b.corner[3], i);
-        }
-        Store(out[i], Bilinear(c00, c10, c01, c11, Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
+        Store(out[i], Bilinear(TexelPair(texels, b.corner[0][i], b.corner[0][i + 1]), TexelPair(texels, b.corner[1][i], b.corner[1][i + 1]),
+                               TexelPair(texels, b.corner[2][i], b.corner[2][i + 1]), TexelPair(texels, b.corner[3][i], b.corner[3][i + 1]),
+                               Load<U8>(b.weightX[i]), Load<U8>(b.weightY[i])));
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The console's HOME button menu library as the engine uses it: the menu takes the data files it is
 // given, is passed the remotes' records each frame and ends with the choice of the person in front
-// of the console. Headless, it draws nothing and plays no sound (it will be drawn as a simple overlay
-// once the renderer exists). The choice comes from the controller script's `homemenu` lines
-// (Platform/Host/InputScript.cpp): a choice is taken by the menu open when its line plays, or else
-// by the next menu to open. A menu that waits for a choice when the script has nothing left to play
-// returns to the game, with a report, rather than wait for ever. Our own types and values.
+// of the console. It draws a simple overlay and plays no sound. The remotes choose as the person
+// would: left and right on the +Control Pad move the cursor across "Wii Menu", "Reset" and "Close",
+// A chooses the button under it, B or HOME closes the menu (presses only count once the buttons held
+// when it opened are let go). The controller script's `homemenu` lines (Platform/Host/InputScript.cpp)
+// choose too: a choice is taken by the menu open when its line plays, or else by the next menu to
+// open. Headless, a menu that waits for a choice when the script has nothing left to play returns to
+// the game, with a report, rather than wait for ever; in the window it waits for the person. Our own
+// types and values.
 
 #include "Platform/Console/Pad/Pad.h"
 
@@ -70,6 +73,10 @@ int HBMGetSelectBtnNum();
 int HBMIsReassignedControllers();
 void HBMDelete();
 void HBMDeleteSound();
+
+/// The button the cursor is on while a menu is open (an HBM_SELECT_ value from RETURN to RESET), else
+/// HBM_SELECT_NONE.
+int HBMCursor();
 
 /// The controller script's choice (an HBM_SELECT_ value from RETURN to RESET); played by the
 /// controller library.

@@ -1,7 +1,7 @@
 // The menu's picture: a simple overlay drawn over the screen in screen pixels (a projection of its own
 // over the caller's viewport, whose height it follows): the picture behind dimmed, a bar at the top
 // and the bottom, and the menu's three buttons, the first ("Wii Menu") and second ("Reset") side by
-// side, the third ("Close") in the top bar.
+// side, the third ("Close") in the top bar; the one under the cursor is lit.
 #include "Platform/Console/HomeMenu/HomeMenu.h"
 
 #include "Platform/Console/GX/GX.h"
@@ -16,6 +16,7 @@ struct Box {
 
 constexpr float kWidth = 640.0f;
 constexpr GXColor kDim = {0, 0, 0, 160}, kBar = {40, 48, 64, 255}, kClose = {200, 200, 210, 255}, kButton = {120, 180, 230, 255};
+constexpr GXColor kCursor = {255, 220, 120, 255};
 
 void SetFlatColourDrawing(float height) {
     Mtx44 pixels;
@@ -47,9 +48,9 @@ void HBMDraw() {
         {0.0f, 0.0f, kWidth, height, kDim},
         {0.0f, 0.0f, kWidth, 72.0f, kBar},
         {0.0f, height - 96.0f, kWidth, height, kBar},
-        {520.0f, 20.0f, 616.0f, 52.0f, kClose},
-        {80.0f, middle - 60.0f, 300.0f, middle + 40.0f, kButton},
-        {340.0f, middle - 60.0f, 560.0f, middle + 40.0f, kButton},
+        {520.0f, 20.0f, 616.0f, 52.0f, HBMCursor() == HBM_SELECT_RETURN ? kCursor : kClose},
+        {80.0f, middle - 60.0f, 300.0f, middle + 40.0f, HBMCursor() == HBM_SELECT_SYSTEM_MENU ? kCursor : kButton},
+        {340.0f, middle - 60.0f, 560.0f, middle + 40.0f, HBMCursor() == HBM_SELECT_RESET ? kCursor : kButton},
     };
     SetFlatColourDrawing(height);
     for (const Box& b : overlay) {

@@ -4,6 +4,7 @@
 // Renderables that cast blobs instead, or that found no bucket, hand over to the blob shadows.
 #include "Source/Engine/Graphics/ProjectShadowView.h"
 
+#include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Scene.h"
@@ -167,7 +168,9 @@ void AppendCasterEntries(ProjectShadowView& view, const CasterSort* accepted, in
         }
         ref.flags &= keepMask;
         const uint32_t k = e->shaderList[shader].shaderRefKey;
-        const auto identity = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g));
+        // The geometry's engine address, not its host one: the low half of a host address orders
+        // two geometries differently when the arenas straddle a 4 GiB line, which moves with the host.
+        const uint32_t identity = Console::RegionContains(g) ? Console::EngineAddressOf(g) : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g));
         if (Space::AppendEntry(entries, {uint64_t{k & ~0xFFu} << 32 | identity, rend, k, 1.0f, 0})) ++view.castersDrawn;
     }
 }

@@ -48,6 +48,10 @@ void ScreenView::Create() {
     g_mainScreenView = this;
 }
 
+ScreenView::~ScreenView() {
+    if (g_mainScreenView == this) g_mainScreenView = nullptr;
+}
+
 void ScreenView::Start(Scene&, RenderTarget* drawTarget) {
     target = drawTarget;
     if (target) target->Start();

@@ -42,6 +42,10 @@ public:
 class ScreenView : public View {
 public:
     ScreenView() { type = T_ScreenView; }
+    /// The main screen view that goes is no longer the main one.
+    ~ScreenView();
+    ScreenView(const ScreenView&) = delete;
+    ScreenView& operator=(const ScreenView&) = delete;
     /// Empties the spaces and viewports; the view becomes the main screen view.
     void Create();
     void Start(Scene& scene, RenderTarget* target) override;

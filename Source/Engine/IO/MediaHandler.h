@@ -26,7 +26,7 @@ public:
     virtual const char* GetName() const { return ""; }
     virtual int GetInstSize() const { return 0; }
     virtual ~MediaHandler() = default;
-    /// The body of the handler's thread.
+    /// The body of the handler's thread, with what it needs from the heaps already taken by the caller.
     virtual System::Thread::Runnable* CreateRunner() = 0;
     virtual int MediaGuide(MediaMemGuide* guide) = 0;
     /// Byte size of the handler's channel pool.

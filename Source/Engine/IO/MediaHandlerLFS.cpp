@@ -30,15 +30,11 @@ void FailRead(MediaLFSJob* job) {
     ReportDiscError(DiscAccess_Read, nullptr);
 }
 
-FileHandleData* NewHandle() {
-    void* block = Memory::AllocGlobalHeap(sizeof(FileHandleData), Memory::GlobalHeapMain, eMemMgrTag_IO, false);
-    return block ? new (block) FileHandleData() : nullptr;
-}
+// A job's file handle lives in the job: the media thread takes nothing from the heaps, whose layout
+// would otherwise depend on how its opens interleave with the game thread's allocations.
+FileHandleData* NewHandle(MediaLFSJob* job) { return new (&job->handleStorage) FileHandleData(); }
 
-void FreeHandle(FileHandleData* handle) {
-    handle->~FileHandleData();
-    Memory::FreeGlobalHeap(handle, Memory::GlobalHeapMain);
-}
+void FreeHandle(FileHandleData* handle) { handle->~FileHandleData(); }
 
 } // namespace
 
@@ -60,7 +56,7 @@ bool MediaLFSTask::ExecuteStep(MediaLFSJob* job) {
     MediaObject* owner = job->mediaObject;
     switch (taskType) {
     case TASK_TYPE_FILE_OPEN: {
-        FileHandleData* handle = NewHandle();
+        FileHandleData* handle = NewHandle(job);
         if (handle && !DVDWrap::Open(openData.filename, handle)) {
             FreeHandle(handle);
             handle = nullptr;
@@ -285,11 +281,14 @@ bool MediaThreadLFS::ParseCmd(MediaCmd* cmd) {
     return true;
 }
 
+void MediaThreadLFS::Prepare() {
+    bucketNormal.Prepare(kNormalJobs, 0);
+    bucketStream.Prepare(kStreamJobs, LFSJobBucket::kStepAll);
+}
+
 void MediaThreadLFS::Begin() {
     haltCmdReceived = false;
     DVDInit();
-    bucketNormal.Prepare(kNormalJobs, 0);
-    bucketStream.Prepare(kStreamJobs, LFSJobBucket::kStepAll);
 }
 
 bool MediaThreadLFS::Pass() {
@@ -322,6 +321,8 @@ void MediaThreadLFS::Run() {
 System::Thread::Runnable* MediaHandlerLFS::CreateRunner() {
     static MediaThreadLFS runner;
     runner.handler = this;
+    // On the starting thread, so that the heaps are laid out in the same order in every run.
+    runner.Prepare();
     return &runner;
 }
 

@@ -76,7 +76,8 @@ struct MediaLFSJob : MediaData {
 
     MediaObject* mediaObject;
     LFSJobBucket* ownerBucket;
-    FileHandleData* fileHandle; ///< null until opened and after closing
+    FileHandleData* fileHandle; ///< null until opened and after closing; else handleStorage
+    FileHandleData handleStorage;
     bool markedForDestroy;
     MediaLFSTask task;
 };
@@ -115,12 +116,14 @@ public:
     static constexpr int kNormalJobs = 48;
     static constexpr int kStreamJobs = 8;
 
-    /// Prepares the disc and the buckets, runs passes until halted with no file open, then releases.
+    /// Prepares the disc, runs passes until halted with no file open, then releases the buckets.
     void Run() override;
     /// Handles one command; always true.
     bool ParseCmd(MediaCmd* cmd);
 
-    /// Prepares the buckets (the start of Run).
+    /// Takes the buckets' pools from the Main heap; done by the thread that starts the runner.
+    void Prepare();
+    /// Prepares the disc (the start of Run).
     void Begin();
     /// One pass of the loop; false when the thread should stop (halted and no job left).
     bool Pass();

@@ -8,6 +8,10 @@ namespace World {
 
 class EntityHandleBase;
 
+/// Whether the type word a record claims is the type its blob makes. Record checks ask it on purpose:
+/// a record claiming another type is refused there, so the claimed word never decides a kind.
+bool ClaimsMadeType(const EntityHandleBase* h, uint32_t claimed);
+
 /// Whether the type word a record claims differs from the type its blob makes; if so the create is
 /// refused with a report naming the blob and both types.
 bool RefuseClaimedType(const EntityHandleBase* h, uint32_t claimed);

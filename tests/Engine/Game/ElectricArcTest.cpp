@@ -91,7 +91,7 @@ TestRecord ElectricArcTestRecord(const ElectricArcTestSpec& s) {
 class ElectricArcTestTarget : public xBase {
 public:
     explicit ElectricArcTestTarget(uint32_t type) {
-        baseType = type;
+        baseType = typeID = type;
         baseFlags = kBaseEnabled;
         id = 0xA30;
         eventFunc = [](xBase*, xBase* to, unsigned int event, Zozu::EventAny* params) {

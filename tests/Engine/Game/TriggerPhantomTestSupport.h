@@ -144,12 +144,12 @@ protected:
     static TriggerTestOwner Owner(uint64_t id, uint32_t type = 1000) {
         TriggerTestOwner o;
         o.id = id;
-        o.baseType = type;
+        o.baseType = o.typeID = type;
         return o;
     }
     static void MakePlayer(zPlayer& p, uint64_t id, int index) {
         p.id = id;
-        p.baseType = kPlayerTypeIndex;
+        p.baseType = p.typeID = kPlayerTypeIndex;
         p.playerIndex = index;
     }
 

@@ -36,7 +36,7 @@ inline void ShapeMakeTrigger(ShapeTrigger& s, uint8_t kind, std::initializer_lis
     s.trigger.subType = kind;
     s.trigger.frame = &s.frame;
     s.trigger.observers = s.slots;
-    s.trigger.baseType = Util::RTTID_IndexOfName("TriggerOG");
+    s.trigger.baseType = s.trigger.typeID = Util::RTTID_IndexOfName("TriggerOG");
     s.trigger.SetFrameFromTransform();
 }
 

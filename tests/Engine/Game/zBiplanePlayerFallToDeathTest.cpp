@@ -66,6 +66,9 @@ protected:
         globals.sceneCur = nullptr;
         pools_.Close();
         PlayerRigTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
     // The plane's action animation, built and reset into flight with the dog's model type.
     xAnimPlay* FlyingAnimation() {

@@ -91,6 +91,9 @@ protected:
         this->p_.actionManager.Exit();
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
         Rig::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
     /// The device in use, as the manager leaves it once the character stands at it.
     void Use(zInteractionVYRN* device) {

@@ -199,7 +199,7 @@ TEST_F(zCamPlayerTest, NPCsInsideTheCylinderAroundThePlayerPullTheCameraBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " at " << c.offset.x << ", " << c.offset.y << ", " << c.offset.z);
-        npc.baseType = Util::RTTID_IndexOfName(c.type);
+        npc.baseType = npc.typeID = Util::RTTID_IndexOfName(c.type);
         bodyFrame.mat.pos = xVec3Sum(At(), c.offset);
         zSceneAddObject(scene, &npc);
         cam.start();

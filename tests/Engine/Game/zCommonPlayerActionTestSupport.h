@@ -41,6 +41,9 @@ protected:
     void TearDown() override {
         globals.sceneCur = savedScene_;
         CommonPlayerTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     /// A fixture's own actions, added at their ids before the placeholders fill the rest.

@@ -1,11 +1,8 @@
 // After the animation has built a character's bone matrices, its own bends follow in the same frame:
 // the jaw while it talks and the head toward what it looks at, each seen in the bone matrices the
 // frame leaves on the model.
-#include "Engine/Core/x/AnimDAE.h"
-#include "Engine/Core/x/xAnimPlay.h"
-#include "Engine/Game/zScene.h"
 #include "Engine/Schema/EntityRecords.h"
-#include "tests/Engine/Core/x/SkinnedModelTestSupport.h"
+#include "tests/Engine/Game/StillPoseTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
@@ -15,29 +12,17 @@ namespace {
 constexpr float kAfterAnimFrame = 0.125f;
 constexpr float kDeg = 0.017453293f;
 
-// The state the character plays: every joint held still, joint 1 one unit above the root, joint 2
-// one unit ahead of joint 1.
-const char* const kStillPose = "frames 1 1\njoints 3\ntranslate 1 0 0 1 0\ntranslate 2 0 0 0 1\n";
-
-class zCommonPlayerAfterAnimTest : public CommonPlayerTest {
+class zCommonPlayerAfterAnimTest : public CommonPlayerTest, protected StillPoseScene {
 protected:
     void SetUp() override {
         CommonPlayerTest::SetUp();
-        xAnimBlobEval = &AnimDAE::EvalForFile;
         zPlayerJawFlapper::timeCounter = 0.0f;
-        savedScene_ = globals.sceneCur;
-        globals.sceneCur = &scene_;
-        xAnimPoolInit(&scene_.mempool, 1, 1, 1, 0);
-        ASSERT_TRUE(skin_.Make({Graphics::kRootJoint, 0, 1}));
-        skin_.model.Flags |= World::kModelEvalOnUpdate;
-        table_ = xAnimTableNew("Player", 72, nullptr, nullptr);
-        pose_ = xAnimTableNewState(table_, "Pose", AnimState_EndLoop, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
-        pose_->Data = &clip_.box.file;
-        p_.ogModel = &skin_.model;
-        p_.playerAnimTable = table_;
+        Open("Player");
+        p_.ogModel = &skin.model;
+        p_.playerAnimTable = table;
         for (BE<float>& scale : record_.ent.Scale) scale = 1.0f;
         p_.Init(&record_);
-        p_.ogModel = &skin_.model;
+        p_.ogModel = &skin.model;
         p_.frame = &frame_;
         p_.actionManager.Init(1);
         p_.actionManager.Add(&p_, &idle_);
@@ -46,32 +31,22 @@ protected:
     void TearDown() override {
         p_.Exit();
         p_.ogModel = nullptr;
-        globals.sceneCur = savedScene_;
+        Close();
         zPlayerJawFlapper::timeCounter = 0.0f;
-        xAnimBlobEval = nullptr;
         CommonPlayerTest::TearDown();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) zPlayerUpdate(&p_, nullptr, kAfterAnimFrame);
     }
-    const Math::Matrix43& Joint(int j) const { return skin_.model.mModelArt.model.GetJointMatrices()[j]; }
-    static xVec3 At(const Math::Matrix43& m) { return {m.v[0].data.z, m.v[1].data.z, m.v[2].data.z}; }
-    static xVec3 Pos(const Math::Matrix43& m) { return {m.v[0].data.w, m.v[1].data.w, m.v[2].data.w}; }
 
-    DescribedAnimClip clip_{kStillPose};
-    SkinnedTestModel skin_;
-    xAnimTable* table_ = nullptr;
-    xAnimState* pose_ = nullptr;
     IdOnlyAction idle_{0};
     Zozu::xEntPlayerAsset record_{};
-    zScene scene_{};
-    zScene* savedScene_ = nullptr;
 };
 
 TEST_F(zCommonPlayerAfterAnimTest, ATalkingJawTurnsHalfWayToItsOpeningEachFrameAndCarriesTheBonesHangingFromIt) {
     // Closed at 0, open at 30 degrees, half a second a cycle: at 0, 1/8 and 1/4 s of talking the jaw
     // aims at 0, 15 and 30 degrees and gets half-way there each frame: 0, 7.5, then 18.75 degrees.
-    p_.jawFlapper.Init(&skin_.model, 1, 2, zPlayerJawFlapper::JAWBONE_TALK, 1);
+    p_.jawFlapper.Init(&skin.model, 1, 2, zPlayerJawFlapper::JAWBONE_TALK, 1);
     p_.jawFlapper.Start();
     Frames(3);
     const xVec3 at = At(Joint(1));
@@ -106,12 +81,12 @@ TEST_F(zCommonPlayerAfterAnimTest, TheHeadTurnsToWhatItLooksAtOnlyInStatesThatAl
         {"fly cheat", kAnimUserHeadTrack, 0, true, false},
     };
     for (const auto& c : cases) {
-        p_.headTracker.InitBoneTracker(&skin_.model, 1, 2, 1);
+        p_.headTracker.InitBoneTracker(&skin.model, 1, 2, 1);
         p_.headTracker.SetLimits(-0.4363f, 0.4363f, -0.9f, 0.9f, 20.0f, false);
         p_.headTrackValidPoi = true;
         p_.headTrackBlendToLookAt = false;
         p_.headTrackPoi = {4.0f * std::sin(yaw), 0.0f, 4.0f * std::cos(yaw)};
-        pose_->UserFlags = c.stateFlags;
+        pose->UserFlags = c.stateFlags;
         p_.zPlayerFlags |= c.playerFlags;
         p_.cheatMode = c.cheat;
         Frames(8);

@@ -78,4 +78,16 @@ TEST_F(zCommonPlayerJawEventsTest, WithoutAnEffectIdTheJawTalksWithNoEffectAndAR
     EXPECT_EQ(p_.jawFlapper.jawAnimState, zPlayerJawFlapper::JAW_ANIM_OFF);
 }
 
+TEST_F(zCommonPlayerJawEventsTest, ACycleOfNoLengthOrLessKeepsTheHalfSecondCycleAndTheJawAFiniteTurn) {
+    for (const float period : {0.0f, -1.0f}) {
+        JawRecord record(zPlayerJawFlapper::JAWBONE_TALK, 0.0f, 30.0f, period, 0, 0);
+        p_.HandleEvent(nullptr, kJawAnimateOnEvent, record.Params());
+        EXPECT_EQ(p_.jawFlapper.jawRotationPeriod, 0.5f) << period;
+        zPlayerJawFlapper::timeCounter = 0.125f;
+        p_.jawFlapper.Update(0.125f);
+        EXPECT_NEAR(p_.jawFlapper.rotationAmount, 15.0f * 0.0174533f, 1e-5) << period;
+        zPlayerJawFlapper::timeCounter = 0.0f;
+    }
+}
+
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(zDirectionTest, DebugResetResetsTheMarkerAndTheDevicesThatNameIt) {
     const uint32_t types[] = {150, 149};
     for (int i = 0; i < 2; ++i) {
         devices[i].id = ids[i];
-        devices[i].baseType = types[i];
+        devices[i].baseType = devices[i].typeID = types[i];
         devices[i].eventFunc = Device::Count;
         zSceneAddObject(globals.sceneCur, &devices[i]);
     }

@@ -36,6 +36,12 @@ protected:
         ent_.atbl = &table_;
         Layer().State = &states_[0];
     }
+    void TearDown() override {
+        EntTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
+    }
 
     xAnimSingle& Layer() { return model_.Anim->Single[0]; }
     xAnimTransition* Blending() { return Layer().Tran; }

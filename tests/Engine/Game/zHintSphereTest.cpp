@@ -37,6 +37,12 @@ protected:
         table_.Name = "hint";
         file_.Duration = 1.0f;
     }
+    void TearDown() override {
+        EngineTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
+    }
     xAnimState* NewState(const char* name, uint32_t flags = 0) {
         xAnimState* s = xAnimTableNewState(&table_, name, flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, 0, 0);

@@ -99,6 +99,9 @@ protected:
         device_.model.Anim = nullptr;
         DeInitAnimFXInstances(true);
         SoundTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
     /// The model plays the state a moment, so that its sound runs.
     void Play() {

@@ -61,7 +61,7 @@ protected:
     }
     NetRigBug* Bug(const xVec3& at, uint32_t type = kCatchableBugBaseType) {
         auto bug = std::make_unique<NetRigBug>();
-        bug->baseType = type;
+        bug->baseType = bug->typeID = type;
         bug->baseFlags = kBaseEnabled;
         bug->eventFunc = NetRigHear;
         bug->at = at;

@@ -28,7 +28,7 @@ protected:
         shimmyRecord_.base.base.baseFlags = 1;
         shimmy_.asset = &shimmyRecord_;
         shimmy_.ledge = &ledge_;
-        shimmy_.baseType = kShimmyTypeIndex;
+        shimmy_.baseType = shimmy_.typeID = kShimmyTypeIndex;
         // A two-unit box around the origin.
         box_.subType = 0;
         boxFrame_.mat = Identity();

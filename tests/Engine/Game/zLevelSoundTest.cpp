@@ -1,5 +1,6 @@
 // The level's placed sounds over the audio kit: masks made one occlusion geometry, emitters played,
 // stopped and released through their events, and named lists that play the first sound of a name.
+#include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zSoundFX.h"
 #include "Engine/Game/zSoundMaskGeometry.h"
 #include "Engine/Game/zSoundsNamed.h"
@@ -111,10 +112,11 @@ TEST_F(zLevelSoundTest, AScenewithoutMasksHasNoGeometry) {
     EXPECT_EQ(zSoundMaskGeometry_Get(), nullptr);
 }
 
-// An emitter at (1, 2, 3) following nothing, playing event `event` of the group.
-std::string EmitterRecord(int event) {
+// An emitter at (1, 2, 3) following the object `attach` (0: nothing), playing event `event` of the group.
+std::string EmitterRecord(int event, uint64_t attach = 0) {
     std::ostringstream d;
-    d << "blob " << kEmitter << " SoundFX\n  u64 " << kEmitter << "\n  type SoundFX\n  u16 0 1\n  f32 1 2 3\n  pad 4\n  u64 0\n  u8 0 0 0 0\n  ptr name\n  ptr path\n  pad 4\n"
+    d << "blob " << kEmitter << " SoundFX\n  u64 " << kEmitter << "\n  type SoundFX\n  u16 0 1\n  f32 1 2 3\n  pad 4\n  u64 " << attach
+      << "\n  u8 0 0 0 0\n  ptr name\n  ptr path\n  pad 4\n"
       << "  label path\n  u32 2 0 " << event << "\n  label name\n  str \"SFXs.fdp\"\n";
     return d.str();
 }
@@ -139,6 +141,36 @@ TEST_F(zLevelSoundTest, AnEmitterPlaysAtItsPositionAndKeepsItsEventThroughStopAn
     ASSERT_EQ(event->getParameterByIndex(-1, &primary), FMOD_OK);
     primary->getKeyedOff(&keyedOff);
     EXPECT_TRUE(keyedOff);
+}
+
+// A swarm of five members placed at (7.5, 0, 0), without model, character or template.
+std::string SwarmRecord(uint64_t id) {
+    std::ostringstream d;
+    d << "blob " << id << " GenericSwarm\n  u64 " << id << "\n  type GenericSwarm\n  u16 0 0x0001\n  u64 " << id << "\n  type GenericSwarm\n  u16 0 0x0001\n"
+      << "  u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n  f32 7.5 0.0 0.0\n  f32 1 1 1\n  pad 12\n"
+      << "  u64 0 0\n  u32 0 0\n  ptr end\n  ptr end\n  u16 0 0\n  u32 0\n  f32 0.0 0.0\n  u32 0 0\n  u64 0\n  u64 0\n"
+      << "  f32 0.0 0.5 0.2 0.0 0.05 0.0\n  u8 0 0 0 0\n  u8 0 0 0 0\n  u32 0 0\n  pad 24\n  f32 0.5 5.0 0.5 4.0 0.0\n  pad 12\n  pad 8\n"
+      << "  u64 0 0\n  pad 24\n  u64 0\n  u32 1\n  pad 4\n  u64 0 0\n  u32 3\n  u32 0 0\n  pad 4\n  f32 1.5\n  pad 4\n"
+      << "  u32 0\n  f32 0.0 0.0 0.0\n  s32 5\n  f32 0.25\n  u64 0 0\n  pad 8\n  label end\n";
+    return d.str();
+}
+
+// An emitter that follows a swarm plays where the swarm's members are on average: it keeps the
+// swarm's own average, which the swarm moves every frame, with no further call.
+TEST_F(zLevelSoundTest, AnEmitterFollowingASwarmTracksItsAveragePosition) {
+    constexpr uint64_t kSwarm = 0x2000D40;
+    ASSERT_TRUE(EnterWithSound(EmitterRecord(1, kSwarm) + SwarmRecord(kSwarm)));
+    zNPCGenericSwarm* swarm = zNPCGenericSwarmOf(zSceneFindObject(kSwarm));
+    ASSERT_NE(swarm, nullptr);
+    auto* emitter = static_cast<zSoundFX*>(zSceneFindObject(kEmitter));
+    ASSERT_NE(emitter, nullptr);
+    emitter->Reset();
+    emitter->HandleEvent(kEventSoundFXPlay);
+    ASSERT_TRUE(Playing(emitter->zsa.event));
+    ASSERT_EQ(emitter->zsa.pos, &swarm->averagePos);
+    swarm->averagePos = {4.0f, 5.0f, 6.0f};
+    EXPECT_FLOAT_EQ(emitter->zsa.pos->x, 4.0f);
+    EXPECT_FLOAT_EQ(emitter->zsa.pos->z, 6.0f);
 }
 
 TEST_F(zLevelSoundTest, ASceneNameGivesItsEmittersSoundToCodeThatLooksItUp) {

@@ -23,11 +23,6 @@ TEST(zNGLoadingScreenTextsTest, TheModeFollowsTheSceneAndWhetherTextsCanBeDrawn)
     for (const Case& c : cases) EXPECT_EQ(zNGLoadingScreenModeFor(c.texts, c.scene), c.mode) << std::hex << c.scene << " texts " << c.texts;
 }
 
-TEST(zNGLoadingScreenTextsTest, TheHintRowIsTheLowSixteenBitsTimesSeventyOneOverSixtyFiveThousand) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{0, 0}, {0xFFFF, 70}, {0x10000, 0}, {0x8000, 35}, {0xABCD0924, 2}, {0x0000E6E6, 64}};
-    for (const auto& [random, row] : cases) EXPECT_EQ(zNGLoadingScreenHintRow(random), row) << std::hex << random;
-}
-
 TEST(zNGLoadingScreenTextsTest, OnFourHundredEightyLinesCaptionHintAndControlsAreTwentySevenTwentyFourAndFifteenPixels) {
     EXPECT_EQ(zNGLoadingScreenFontPixels(480, 0.0555f), 27.0f);
     EXPECT_EQ(zNGLoadingScreenFontPixels(480, 0.05f), 24.0f);

@@ -295,6 +295,7 @@ protected:
         play_.NumSingle = 1;
         play_.Single = &single_;
         play_.Table = table_;
+        single_.Play = &play_;
         model_.Anim = &play_;
         entity_.ogModel = &model_;
     }

@@ -47,7 +47,7 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseO
     xBase objects[std::size(filed)];
     int npcs = 0;
     for (size_t i = 0; i < std::size(filed); ++i) {
-        objects[i].baseType = RTTID_IndexOfName(filed[i].type);
+        objects[i].baseType = objects[i].typeID = RTTID_IndexOfName(filed[i].type);
         zSceneAddObject(scene, &objects[i]);
         npcs += filed[i].npc;
     }
@@ -55,6 +55,23 @@ TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseO
     for (xBase& o : objects) zSceneRemoveObject(scene, &o);
     EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0);
     zSceneExit(0);
+}
+
+// The temporary animation pools a scene's start sizes for its NPCs lie in the scene's memory: each exit
+// empties them, so no scene lends what the one before it made.
+TEST_F(zNPCManagerTest, EachSceneExitEmptiesTheTemporaryAnimationPools) {
+    xAnimState state{};
+    for (int scene = 0; scene < 2; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_NE(zSceneOpen(zSceneIdOf("JU01")), nullptr);
+        xAnimTempTransitionInit(4);
+        xAnimTempStateInit(4);
+        EXPECT_NE(xAnimTempTransitionAlloc(nullptr), nullptr);
+        EXPECT_NE(xAnimTempStateAlloc(&state), nullptr);
+        zSceneExit(0);
+        EXPECT_EQ(xAnimTempTransitionAlloc(nullptr), nullptr);
+        EXPECT_EQ(xAnimTempStateAlloc(&state), nullptr);
+    }
 }
 
 TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
@@ -70,7 +87,7 @@ TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInsi
     zNPCEntity bodies[std::size(placed)];
     xEntFrame frames[std::size(placed)]{};
     for (size_t i = 0; i < std::size(placed); ++i) {
-        npcs[i].baseType = RTTID_IndexOfName(placed[i].type);
+        npcs[i].baseType = npcs[i].typeID = RTTID_IndexOfName(placed[i].type);
         frames[i].mat.pos = placed[i].at;
         bodies[i].frame = &frames[i];
         if (placed[i].body) npcs[i].npcEntity = &bodies[i];

@@ -19,10 +19,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Physics::HavokStartup();
-        seen.baseType = 77;
+        seen.baseType = seen.typeID = 77;
         seen.frame = &seenFrame;
         seenFrame.mat.pos = {0.0f, 0.0f, 10.0f};
-        other.baseType = 77;
+        other.baseType = other.typeID = 77;
     }
     void TearDown() override {
         Physics::HavokShutdown();

@@ -35,7 +35,7 @@ struct PercType {
 class QuietPlayer : public zCommonPlayer {
 public:
     explicit QuietPlayer(xVec3 at) {
-        baseType = 72;
+        baseType = typeID = 72;
         frame = &frameStorage;
         frameStorage.mat.pos = at;
     }
@@ -49,7 +49,7 @@ public:
 class SeenObject : public xEnt {
 public:
     explicit SeenObject(xVec3 at) {
-        baseType = 77;
+        baseType = typeID = 77;
         frame = &frameStorage;
         frameStorage.mat.pos = at;
     }

@@ -1,6 +1,7 @@
 // Every type the engine makes entities of, the engine's own and the game's: a record loads the same
 // behind a model-parameter ('FNIM') prefix as without it.
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zCamPool.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
@@ -47,6 +48,9 @@ protected:
             const int level = xMemPushBase();
             h->Activate(Util::Referrer{});
             h->Release(Util::Referrer{});
+            // The pools keep the cameras a placed camera made in this memory: as at a scene's exit,
+            // they are emptied before it goes.
+            zCamPoolBase::EmptyAllPools();
             xMemPopBase(level);
             h->RemoveEntityFromWorld();
             Mgr().RemoveHandle(h);

@@ -67,6 +67,9 @@ protected:
         zPlayer::inventory.numBattery = savedInventory_.batteries;
         zPlayer::inventory.numSquishBug = savedInventory_.squashes;
         PlayerRigTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
     /// His table: the idle, the actions under test at their ids, id-only actions at the others; the
     /// animation built over it and the idle playing.

@@ -7,7 +7,10 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zPlatFMRunTime.h"
+#include "Engine/Game/zPlayerJawFlapper.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
+#include "tests/Engine/Game/StillPoseTestSupport.h"
+#include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +256,209 @@ TEST_F(zPlatformTest, ALandingShakeTakesARecordAndAShakeStateAndAFourthConcurren
         EXPECT_EQ(shake->alpha, -7.0f);
     }
     EXPECT_EQ(records, 3);
+}
+
+} // namespace
+
+// A platform's talking jaw, seen in the bone matrices a platform's frame leaves on its model: the jaw
+// event sets it going about the axis its model calls for, "Jawbone Animate Off" eases it shut.
+namespace {
+
+constexpr float kPlatJawFrame = 0.125f;
+constexpr float kPlatJawDeg = 0.017453293f;
+constexpr unsigned int kPlatJawAnimateOn = 0xE376FE77;
+
+// The jaw event's parameter as level data stores it.
+struct PlatJawTestParams {
+    BE<int16_t> jawBone, lastJawBone;
+    BE<uint32_t> movement;
+    BE<float> minDegrees, maxDegrees, period;
+    uint8_t pad[4] = {};
+    BE<uint64_t> effect;
+    BE<uint32_t> effectBone;
+};
+static_assert(sizeof(PlatJawTestParams) == 36);
+
+class zPlatformJawTest : public EntTest, protected StillPoseScene {
+protected:
+    void SetUp() override {
+        EntTest::SetUp();
+        zPlayerJawFlapper::timeCounter = 0.0f;
+        Open("Platform");
+    }
+    void TearDown() override {
+        Close();
+        zPlayerJawFlapper::timeCounter = 0.0f;
+        EntTest::TearDown();
+    }
+
+    /// A still platform over the skinned model made from the prototype `model`, animated when asked.
+    void Make(uint64_t model, bool animated = true) {
+        Asset()->base.baseType = kPlatformTypeIndex;
+        Asset()->modelInstance.modelPrototypeID = model;
+        reinterpret_cast<Zozu::xEntMotionAsset*>(reinterpret_cast<Zozu::xPlatformAsset*>(record_)->shapeAndMotion)->type = Zozu::kMotionMech;
+        plat_.ogModel = &skin.model;
+        zPlatform_Init(&plat_, Asset());
+        plat_.Reset();
+        if (animated && !skin.model.Anim) xAnimPoolAlloc(&scene.mempool, static_cast<xEffectAttachIntf*>(&plat_), table, &skin.model);
+    }
+    /// The jaw on joints 1 and 2: talking, closed at 0, open at 30 degrees, half a second a cycle.
+    void Talk(int16_t jaw = 1, int16_t last = 2, float period = 0.5f, uint64_t effect = 0, uint32_t effectBone = 0) {
+        PlatJawTestParams p{};
+        p.jawBone = jaw;
+        p.lastJawBone = last;
+        p.movement = static_cast<uint32_t>(zPlayerJawFlapper::JAWBONE_TALK);
+        p.minDegrees = 0.0f;
+        p.maxDegrees = 30.0f;
+        p.period = period;
+        p.effect = effect;
+        p.effectBone = effectBone;
+        zPlatformEventCB(nullptr, &plat_, kPlatJawAnimateOn, reinterpret_cast<Zozu::EventAny*>(&p));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) zPlatform_Update(&plat_, nullptr, kPlatJawFrame);
+    }
+    /// The jaw joint as the animation alone leaves it.
+    void ExpectJawStill(const char* what) {
+        EXPECT_NEAR(At(Joint(1)).z, 1.0f, 1e-6) << what;
+        EXPECT_NEAR(Right(Joint(1)).x, 1.0f, 1e-6) << what;
+        EXPECT_NEAR(Pos(Joint(2)).z - Pos(Joint(1)).z, 1.0f, 1e-6) << what;
+    }
+
+    zPlatform plat_;
+};
+
+TEST_F(zPlatformJawTest, TheJawTurnsHalfWayToItsOpeningEachFrameAboutTheAxisItsModelCallsFor) {
+    // The rotation is worked out after the frame's bones: at 0, 1/8 and 1/4 s of talking it aims at 0,
+    // 15 and 30 degrees, reached half-way each following frame: 0, 0, 7.5, then 18.75 degrees.
+    const float s = std::sin(18.75f * kPlatJawDeg), c = std::cos(18.75f * kPlatJawDeg);
+    const struct {
+        uint64_t model;
+        const char* axis;
+        xVec3 at, right;
+    } cases[] = {
+        {0x0000009B0000755AULL, "second axis", {s, 0.0f, c}, {c, 0.0f, s}},
+        {0x000000EF000000A1ULL, "at axis", {0.0f, 0.0f, 1.0f}, {c, s, 0.0f}},
+        {0x0000000100000002ULL, "right axis", {0.0f, s, c}, {1.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& k : cases) {
+        Make(k.model);
+        zPlayerJawFlapper::timeCounter = 0.0f;
+        Talk();
+        Frames(4);
+        const xVec3 at = At(Joint(1)), right = Right(Joint(1));
+        EXPECT_NEAR(std::fabs(at.x), k.at.x, 1e-4) << k.axis;
+        EXPECT_NEAR(std::fabs(at.y), k.at.y, 1e-4) << k.axis;
+        EXPECT_NEAR(at.z, k.at.z, 1e-4) << k.axis;
+        EXPECT_NEAR(right.x, k.right.x, 1e-4) << k.axis;
+        EXPECT_NEAR(std::fabs(right.y), k.right.y, 1e-4) << k.axis;
+        EXPECT_NEAR(std::fabs(right.z), k.right.z, 1e-4) << k.axis;
+        // The joint one unit ahead of the jaw hangs from it and swings with it.
+        const xVec3 jaw = Pos(Joint(1)), tip = Pos(Joint(2));
+        EXPECT_NEAR(jaw.y, 1.0f, 1e-5) << k.axis;
+        EXPECT_NEAR(tip.x - jaw.x, at.x, 1e-4) << k.axis;
+        EXPECT_NEAR(tip.y - jaw.y, at.y, 1e-4) << k.axis;
+        EXPECT_NEAR(tip.z - jaw.z, at.z, 1e-4) << k.axis;
+    }
+}
+
+TEST_F(zPlatformJawTest, JawboneAnimateOffEasesTheJawShutAndThenLeavesTheAnimationsPose) {
+    Make(0);
+    Talk();
+    Frames(4);
+    ASSERT_GT(std::fabs(At(Joint(1)).y), 0.1f);
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    EXPECT_EQ(plat_.jawFlapper->jawAnimState, zPlayerJawFlapper::JAW_ANIM_BLEND_OFF);
+    Frames(12);
+    EXPECT_EQ(plat_.jawFlapper->jawAnimState, zPlayerJawFlapper::JAW_ANIM_OFF);
+    ExpectJawStill("shut");
+    // Talking again starts from shut.
+    Talk();
+    Frames(4);
+    EXPECT_NEAR(std::fabs(At(Joint(1)).y), std::sin(18.75f * kPlatJawDeg), 1e-4);
+}
+
+TEST_F(zPlatformJawTest, AJawEventWithoutItsBonesOrWithBonesTheModelLacksLeavesThePoseAlone) {
+    const struct {
+        const char* what;
+        bool params;
+        int16_t jaw, last;
+        const char* report;
+    } cases[] = {
+        {"no parameter", false, 0, 0, nullptr},
+        {"jaw beyond the model", true, 3, 3, "jaw bones 3 to 3 are not among its model's 3"},
+        {"last bone beyond the model", true, 1, 9, "jaw bones 1 to 9 are not among its model's 3"},
+        {"negative jaw", true, -1, 2, "jaw bones -1 to 2 are not among its model's 3"},
+    };
+    for (const auto& c : cases) {
+        Make(0);
+        ClearCaptured();
+        if (c.params) Talk(c.jaw, c.last);
+        else zPlatformEventCB(nullptr, &plat_, kPlatJawAnimateOn, nullptr);
+        Frames(4);
+        ASSERT_NE(plat_.jawFlapper, nullptr) << c.what;
+        EXPECT_FALSE(plat_.jawFlapper->enabled) << c.what;
+        if (c.report) {
+            EXPECT_NE(Captured().find(c.report), std::string::npos) << c.what;
+        }
+        ExpectJawStill(c.what);
+    }
+}
+
+TEST_F(zPlatformJawTest, StoppingAJawThatWasNeverSetUpLeavesItOffAndTheSharedTalkCounterRunning) {
+    Make(0);
+    zPlatformEventCB(nullptr, &plat_, kPlatJawAnimateOn, nullptr);
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    ASSERT_NE(plat_.jawFlapper, nullptr);
+    EXPECT_EQ(plat_.jawFlapper->jawAnimState, zPlayerJawFlapper::JAW_ANIM_OFF);
+    zPlayerJawFlapper::timeCounter = 0.3f;
+    Frames(2);
+    EXPECT_FLOAT_EQ(zPlayerJawFlapper::timeCounter, 0.3f);
+}
+
+TEST_F(zPlatformJawTest, ACycleOfNoLengthTalksAtHalfASecond) {
+    Make(0);
+    Talk(1, 2, 0.0f);
+    Frames(4);
+    EXPECT_NEAR(std::fabs(At(Joint(1)).y), std::sin(18.75f * kPlatJawDeg), 1e-4);
+    EXPECT_NEAR(At(Joint(1)).z, std::cos(18.75f * kPlatJawDeg), 1e-4);
+}
+
+TEST_F(zPlatformJawTest, TheJawsEffectPlaysAtItsBoneOfTheModelWhileItTalksAndGoesBackWhenItStops) {
+    FXSpawnTestPools pools;
+    pools.Open(false);
+    FXSpawnTestTemplate effect{0x0000000200000099};
+    effect.Register();
+    Make(0);
+    Talk(1, 2, 0.5f, 0x0000000200000099, 2);
+    const zPlayerJawFlapper* jaw = plat_.jawFlapper;
+    ASSERT_NE(jaw, nullptr);
+    ASSERT_NE(jaw->fxSpawn, nullptr);
+    EXPECT_EQ(jaw->fxSpawn->mAsset, effect.Record());
+    EXPECT_EQ(jaw->fxSpawn->mModel, &skin.model);
+    EXPECT_EQ(jaw->fxSpawn->mAttachBone, 2);
+    // Talking again gives the running point back before it takes another; a point given back plays
+    // out at the next pool update and is freed at the one after.
+    const auto settle = [] {
+        zFXScriptSpawnPtMgr::UpdateAll(kPlatJawFrame);
+        zFXScriptSpawnPtMgr::UpdateAll(kPlatJawFrame);
+    };
+    Talk(1, 2, 0.5f, 0x0000000200000099, 2);
+    settle();
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    EXPECT_EQ(jaw->fxSpawn, nullptr);
+    settle();
+    EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 0);
+    effect.Unregister();
+    pools.Close();
+}
+
+TEST_F(zPlatformJawTest, APlatformWhoseModelHasNoAnimationGetsNoJaw) {
+    Make(0, false);
+    Talk();
+    zPlatformEventCB(nullptr, &plat_, Zozu::WmlTypeID("Jawbone Animate Off"), nullptr);
+    EXPECT_EQ(plat_.jawFlapper, nullptr);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ constexpr uint32_t kLandedPlayerFlag = 0x2;
 class HangingVine : public zSwingVine {
 public:
     explicit HangingVine(const xVec3& top) {
-        baseType = static_cast<uint8_t>(Util::RTTID_IndexOfName("SwingVine"));
+        baseType = typeID = static_cast<uint8_t>(Util::RTTID_IndexOfName("SwingVine"));
         rope.Setup(top, {top.x, top.y - 3.0f, top.z}, 3, true, 0, -1);
     }
 };

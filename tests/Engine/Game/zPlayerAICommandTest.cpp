@@ -27,7 +27,7 @@ constexpr uint64_t kCommandTestZoneId = 0x5A;
 class CommandZone : public zTrigger {
 public:
     CommandZone() {
-        baseType = Util::RTTID_IndexOfName("TriggerOG");
+        baseType = typeID = Util::RTTID_IndexOfName("TriggerOG");
         observers = slots;
     }
     void ClearObservers() {

@@ -35,9 +35,9 @@ protected:
         ledge_.grabbable = true;
         hoist_.asset = &hoistRecord_;
         hoist_.ledge = &ledge_;
-        hoist_.baseType = kReadyHoistType;
+        hoist_.baseType = hoist_.typeID = kReadyHoistType;
         rope_.ledge = &ledge_;
-        rope_.baseType = kReadyRopeType;
+        rope_.baseType = rope_.typeID = kReadyRopeType;
         zSceneAddObject(globals.sceneCur, &hoist_);
         zSceneAddObject(globals.sceneCur, &rope_);
     }

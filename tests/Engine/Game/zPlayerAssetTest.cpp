@@ -56,7 +56,8 @@ protected:
 };
 
 // The first character's own scene: a two-second clip played by the state "Idle01" of its animation
-// set (type 2), and its character asset, found through the reference named after its tag.
+// set (type 2), a bare model (nothing drawn, no parameters) and its character asset wearing it, found
+// through the reference named after its tag.
 const std::string kAssetTestQuibScene = R"(domain /vyrn/global_scenes/players/plyq
 parcel P lang 0
 blob 0x10 ComboAnimBlob
@@ -85,6 +86,17 @@ blob 0x300 AnimationSet
   str "Idle01"
   label subid
   str " none"
+blob 0x77 Model
+  u16 0 0 0 0 0
+  u8 0 0
+  u16 0
+  u8 0 0
+  u32 0
+  u32 0
+  f32 0 0
+  u32 0 0
+  u64 0 0 0
+  f32 0 0 0 0 0 0
 blob 0x40 CharacterAssets
   u64 0x77
   pad 216
@@ -148,7 +160,7 @@ TEST_F(zPlayerSceneTest, TheCharacterSceneMakesThePlayerAndTheSceneAssetBindsItW
                         "MoveSpeedNormal=0.3,2,6,0.2,0.8,1 MoveSpeedJump=0.6,3,6,0.1,0.9,1 AnimWalk=3,1,1 AnimRun=3,1,1 MoveAcceleration=3 "
                         "MoveDeceleration=6 SkidStopDeceleration=1.75 SkidStopDecelTime=0.3 SkidStopLerpTime=0.15 MinimumRunTime=1.7 "
                         "UseMinimumWalkSpeed=0");
-    EXPECT_EQ(lines[3], "player 0 action none->0x00 \"\"");
+    EXPECT_EQ(lines[3], "player 0 action none->0x00 \"Idle01\"");
 }
 
 TEST_F(zPlayerSceneTest, TheOldManWeighsSixtyHasFourHitPointsAndLeansAsAnOldMan) {

@@ -294,7 +294,7 @@ TEST_F(zSceneEntTest, CullingSwitchingOffAPlatformSpringboardOrNPCStopsItsBodies
         xEnt ent;
         xBaseInit(&ent);
         ent.baseFlags |= kBaseIsEntity;
-        ent.baseType = Util::RTTID_IndexOfName(c.type);
+        ent.baseType = ent.typeID = Util::RTTID_IndexOfName(c.type);
         PhysicsKit::PhysicsBody& body = kit_.Give(ent.physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
         xHavok_AddToSimWorld(ent.physicsObject.physicsSystem);
         body.setLinearVelocity({1.0f, 0.0f, 0.0f});

@@ -1,6 +1,7 @@
 // A scene's life after its init: the start events, the frame update and its pause rules, the reset,
 // leaving and entering again with the flagged objects' state kept, portals, and the autosave.
 #include "Engine/Core/x/xCounter.h"
+#include "Engine/Core/x/xRumbleManager.h"
 #include "Engine/Core/x/xTimer.h"
 #include "Engine/Game/zCinematic.h"
 #include "Engine/Game/zGame.h"
@@ -17,6 +18,7 @@
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/System/Game.h"
+#include "Platform/Console/VI/VI.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "Source/Engine/World/WorldPrivate.h"
@@ -447,6 +449,41 @@ TEST_F(zSceneLifeTest, ALoadSetsEveryViewportsCameraInversion) {
     zViewportSetInvertCameraControlHorizontal(-1, false);
 }
 
+// Without save data the primary player's controller rumbles by its own vibration option; the other
+// controllers keep theirs. With save data the saved option is every controller's.
+TEST_F(zSceneLifeTest, ALoadWithoutASaveAppliesThePrimaryPlayersVibrationOption) {
+    WriteScene({Counter(kCounter, 0)});
+    ASSERT_TRUE(Enter());
+    xRumble::Manager* rumble = xRumble::Manager::Get();
+    bool& saved = TRC::trcModule->saveLoad.lastRequestSucceeded;
+    const bool savedBefore = saved;
+    const int portBefore = globals.playerPort;
+    for (int i = 0; i < xRumble::kRumblePorts; ++i) rumble->EnableRumbling(static_cast<unsigned>(i), true);
+    globals.playerPort = 2;
+    globals.settings.option_vibration[2] = 2; // bit 0 clear: off
+    zSceneSave(globals.sceneCur, false);
+    saved = false;
+    zSceneLoad(globals.sceneCur, false);
+    EXPECT_FALSE(rumble->rumbleEnabled[2]);
+    EXPECT_TRUE(rumble->rumbleEnabled[0]);
+    EXPECT_TRUE(rumble->rumbleEnabled[3]);
+    globals.settings.option_vibration[2] = 1;
+    zSceneLoad(globals.sceneCur, false);
+    EXPECT_TRUE(rumble->rumbleEnabled[2]);
+    // A saved game's byte, the primary controller's option when it was saved, goes to all four.
+    rumble->EnableRumbling(2u, false);
+    zSceneSave(globals.sceneCur, false);
+    saved = true;
+    rumble->EnableRumbling(2u, true);
+    globals.settings.option_vibration[2] = 1;
+    zSceneLoad(globals.sceneCur, false);
+    for (int i = 0; i < xRumble::kRumblePorts; ++i) EXPECT_FALSE(rumble->rumbleEnabled[i]) << i;
+    for (int i = 0; i < xRumble::kRumblePorts; ++i) rumble->EnableRumbling(static_cast<unsigned>(i), true);
+    globals.settings.option_vibration[2] = 0;
+    globals.playerPort = portBefore;
+    saved = savedBefore;
+}
+
 // Storing the checkpoint keeps where each player stands and the heading its frame faces, within
 // [0, 2 pi), and the camera to start from; the second form stores the checkpoints it is given.
 TEST_F(zSceneLifeTest, StoringTheCheckpointKeepsWhereEachPlayerStandsAndFaces) {
@@ -540,6 +577,13 @@ TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
     EXPECT_EQ(Starting(StopTrace(), "scene TEST save"), (std::vector<std::string>{"scene TEST save 26"}));
     globals.autoSaveSlot = 0;
     System::gSysForceExit = false;
+    // The save the shut-down started runs to its end: the next case finds the save system idle.
+    for (int frame = 0; frame < 600 && TRC::IsSaveSystemBusy(); ++frame) {
+        TRC::trcModule->Update(0);
+        VIWaitForRetrace();
+    }
+    EXPECT_FALSE(TRC::IsSaveSystemBusy());
+    TRC::trcModule->saveLoad.saveEnabled = false;
 }
 
 TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {

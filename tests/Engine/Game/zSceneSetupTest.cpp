@@ -7,8 +7,13 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Platform/Console/VI/VI.h"
+#include "Platform/Host/InputScript.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/IO/Pad/Pad.h"
+#include "Source/Engine/IO/PadModules.h"
+#include "Source/Engine/System/ModuleManager.h"
+#include "Source/Engine/System/Time.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
 #include "Source/Engine/TRC/TRCModule.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
@@ -177,6 +182,42 @@ TEST_F(zSceneSetupTest, AControllerPulledMidLevelShowsItsBoxAndPauses) {
     EXPECT_EQ(zGameModeGet(), eGameMode_Pause);
     EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
     EXPECT_TRUE(g_gameInterface.gameTRCPaused);
+}
+
+// The same through the console's controllers, as the person plays them: remote 0 of the harness's
+// controller script is taken away in the middle of the level; once the pads let it go, half a second
+// later, its port's box shows over the paused game.
+TEST_F(zSceneSetupTest, ARemoteTakenAwayInTheControllerScriptPausesTheLevelWithItsBox) {
+    EnterAndSetUp({});
+    g_ppAllPads = nullptr;
+    g_NumOfDevicesAllocated = 0;
+    const uint32_t start = VIGetRetraceCount();
+    const uint32_t gone = start + 120;
+    const std::string script = std::to_string(start + 1) + " 0 connect\n" + std::to_string(start + 1) + " 0 ext nunchuk\n" + std::to_string(gone) +
+                               " 0 disconnect\n";
+    ASSERT_TRUE(Host::GetInputScript().Parse(script.data(), script.size(), "test"));
+    ASSERT_TRUE(System::ModuleManager::StartModules({IO::consolePadModule, System::timeModule}));
+    TRC::TRCPadManager& pads = TRC::trcModule->trcPadManager;
+    TRC::MsgBoxManager& queue = TRC::MsgBoxManager::Instance();
+    uint32_t pausedAt = 0;
+    for (uint32_t frame = start; frame < gone + 60 && pausedAt == 0; frame = VIGetRetraceCount()) {
+        IO::padModule->StepBegin(0);
+        IO::padModule->Update(0);
+        // The level asks for the remote once it is there, as the menu's start does.
+        if (!pads.padTrcEnforced && IO::GetPadFromPort(0)) pads.EnforcePadActivity(0);
+        TRC::trcModule->Update(0);
+        if (zGameModeGet() == eGameMode_Pause) pausedAt = frame;
+        VIWaitForRetrace();
+    }
+    IO::padModule->FinalStepEnd(0);
+    System::ModuleManager::StopModules();
+    Host::GetInputScript().Clear();
+    EXPECT_NE(pads.padTrcEnforced, 0) << "the remote never came";
+    EXPECT_GE(pausedAt, gone + 29) << "the pads keep a remote half a second after it goes";
+    EXPECT_LE(pausedAt, gone + 32);
+    EXPECT_EQ(queue.curMsgBox, &pads.padDisconnectMsgBox[0]);
+    EXPECT_TRUE(g_gameInterface.IsMessageBoxVisible());
+    EXPECT_EQ(zGameStateGet(), ePauseState_TRC);
 }
 
 } // namespace

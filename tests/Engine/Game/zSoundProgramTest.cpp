@@ -4,6 +4,8 @@
 #include "Engine/Game/zSoundDromoEngine.h"
 #include "Engine/Game/zSoundProgMgr.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Platform/Sound/Event.h"
+#include "SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,62 @@ TEST_F(zSoundProgramTest, WithoutSoundEffectsTheEngineIgnoresItsInput) {
     rpm.updateValue(1.0f);
     EXPECT_EQ(rpm.m_value, 0.0f);
     globals.NoSoundFX = false;
+}
+
+// The engine's event over the audio kit: its "rpm" and "load" parameters are bound by name, their
+// ranges read, and the module's every frame hands them the values fed in.
+constexpr const char* kVehicles = R"(project VEHs
+category SFX
+group Engine
+event Engine/run category=SFX loop 3d
+parameter rpm 800 7000
+parameter load 0 1
+)";
+
+class zSoundEngineKitTest : public SoundTest {
+protected:
+    static float Read(FMOD::Event* event, const char* name) {
+        FMOD::EventParameter* parameter = nullptr;
+        float value = -1.0f;
+        if (event && event->getParameter(name, &parameter) == FMOD_OK) parameter->getValue(&value);
+        return value;
+    }
+    static bool Playing(FMOD::Event* event) {
+        FMOD_EVENT_STATE state = 0;
+        return event && event->getState(&state) == FMOD_OK && (state & FMOD_EVENT_STATE_PLAYING);
+    }
+};
+
+TEST_F(zSoundEngineKitTest, TheModulesFrameSetsTheRpmAndLoadFedIn) {
+    WriteProject(kVehicles);
+    zSoundModule* sound = StartSound({"VEHs.fdp"});
+    zSoundDromoEngine engine("VEHs", "Engine", "run");
+    engine.sceneEnter();
+    FMOD::Event* event = engine.m_pProgAssetEvent;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(engine.m_dynamicParamRpm.m_min, 800.0f);
+    EXPECT_EQ(engine.m_dynamicParamRpm.m_max, 7000.0f);
+    EXPECT_EQ(Read(event, "rpm"), 800.0f) << "set to the bottom of its range";
+    EXPECT_EQ(Read(event, "load"), 0.0f);
+    engine.m_dynamicParamRpm.m_accel = 1000.0f;
+    engine.m_pos = {3.0f, 4.0f, 5.0f};
+    engine.m_dynamicParamRpm.updateValue(1.0f);
+    engine.m_dynamicParamLoad.updateValue(0.25f);
+    sound->Update(2);
+    EXPECT_EQ(Read(event, "rpm"), 1800.0f) << "one step of 1000 above the minimum";
+    EXPECT_EQ(Read(event, "load"), 0.25f);
+    EXPECT_TRUE(Playing(event));
+    FMOD_VECTOR at{};
+    ASSERT_EQ(event->get3DAttributes(&at, nullptr), FMOD_OK);
+    EXPECT_EQ(at.x, 3.0f);
+    EXPECT_EQ(at.z, 5.0f);
+    engine.m_dynamicParamRpm.updateValue(1.0f);
+    sound->Update(2);
+    EXPECT_EQ(Read(event, "rpm"), 2800.0f);
+    sound->soundProgAssetManager.releaseAll();
+    EXPECT_EQ(engine.m_pProgAssetEvent, nullptr);
+    EXPECT_EQ(engine.m_dynamicParamRpm.m_pParam, nullptr);
+    EXPECT_FALSE(Playing(event));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ std::vector<std::pair<const xBase*, unsigned int>> gEntHeard;
 
 void EntHear(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
     gEntHeard.push_back({to, event});
-    if (to->baseType == Util::RTTID_IndexOfName("TriggerEnt")) zTriggerEntity::EventHandler(from, to, event, params);
+    if (to->typeID == Util::RTTID_IndexOfName("TriggerEnt")) zTriggerEntity::EventHandler(from, to, event, params);
 }
 
 /// A watched object: a player whose frame stands where the test puts it.
@@ -46,12 +46,12 @@ protected:
         t_.subType = 1;
         t_.frame = &frame_;
         t_.observers = slots_;
-        t_.baseType = Util::RTTID_IndexOfName("TriggerEnt");
+        t_.baseType = t_.typeID = Util::RTTID_IndexOfName("TriggerEnt");
         t_.baseFlags = kBaseEnabled | kBaseIsEntity;
         t_.eventFunc = EntHear;
         t_.SetFrameFromTransform();
         for (EntWatched& w : watched_) {
-            w.ent.baseType = Util::RTTID_IndexOfName("PlayerOG");
+            w.ent.baseType = w.ent.typeID = Util::RTTID_IndexOfName("PlayerOG");
             w.ent.baseFlags = kBaseEnabled | kBaseIsEntity;
             w.ent.frame = &w.frame;
             w.ent.eventFunc = EntHear;

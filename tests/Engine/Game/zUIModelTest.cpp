@@ -45,6 +45,9 @@ protected:
         widget_.ogModel = nullptr;
         zUI::aspect_ratio = 0.0f;
         EngineTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
     xAnimSingle& Layer() { return model_.Anim->Single[0]; }
 

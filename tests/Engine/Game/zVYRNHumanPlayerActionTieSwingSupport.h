@@ -84,6 +84,9 @@ protected:
     void TearDown() override {
         if (built_) M().Exit();
         PlayerRigTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     /// The table with `actions` at their ids, the rig's stand-ins, placeholders elsewhere; the

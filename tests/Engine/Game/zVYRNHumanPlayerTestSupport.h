@@ -105,7 +105,7 @@ protected:
     /// A bug (or, of the swarm type, a swarm) at the point.
     TestBug* Bug(const xVec3& at, uint32_t type = kCatchableBugBaseType) {
         auto bug = std::make_unique<TestBug>();
-        bug->baseType = type;
+        bug->baseType = bug->typeID = type;
         bug->baseFlags = kBaseEnabled;
         bug->eventFunc = Hear;
         bug->at = at;

@@ -106,6 +106,9 @@ protected:
         zPlayer::inventory.EverDieInLevel = savedEverDie_;
         xRumble::Manager::Get()->Reset(); // the kill rumbles
         VYRNPlayerTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     zPlayerActionManager& M() { return p_.actionManager; }

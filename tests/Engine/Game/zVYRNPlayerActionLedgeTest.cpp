@@ -39,7 +39,7 @@ protected:
         grab_.asset = &grabRecord_;
         grab_.baseFlags = 1;
         grab_.ledge = &ledge_;
-        grab_.baseType = kLedgeGrabType;
+        grab_.baseType = grab_.typeID = kLedgeGrabType;
         grab_.eventFunc = zInteractionEventCB;
         zSceneAddObject(&scene_, &grab_);
     }

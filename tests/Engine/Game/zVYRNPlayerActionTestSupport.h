@@ -74,6 +74,9 @@ protected:
         globals.sceneCur = savedScene_;
         globals.settings = savedSettings_;
         VYRNPlayerTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     /// A fixture's own actions, added at their ids (in place of the rig's) before the placeholders

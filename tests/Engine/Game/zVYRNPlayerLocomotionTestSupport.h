@@ -67,6 +67,12 @@ protected:
         }
         BuildActionAnimation(M(), 72, file_, pool_, model_, table_, anim_);
     }
+    void TearDown() override {
+        VYRNPlayerTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
+    }
 
     /// The states a stand-in declares: the ones the locomotion names in other actions.
     static std::vector<const char*> StatesOf(uint32_t id) {

@@ -123,7 +123,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalRisesAndFallsByTheBounceL
 
 TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalOnTheGroundBouncesAfterAFiftiethOfASecondAndLowerEachTime) {
     xBase ground{};
-    ground.baseType = 0x3A;
+    ground.baseType = ground.typeID = 0x3A;
     Floor(&ground);
     Build();
     // Its sphere's underside 0.5 above the ground: ray A meets the ground at 0.3 of its length and ray
@@ -173,7 +173,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ACratePopsOnWhatLiesBelowItButNotOnAnot
     zVyrnFloatingObject& b = generator_.pool[1];
     PhysicsKit::PhysicsBody* other = floor_;
     xBase ground{};
-    ground.baseType = 0x3A;
+    ground.baseType = ground.typeID = 0x3A;
     Floor(&ground);
     other = floor_;
     // Another floating object below: no pop; a's downward speed goes to b at 70 % and a stops.
@@ -206,7 +206,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalPopsOnlyOnTheSnakesHead) 
     zTailTracker& tracker = zTailTracker::sSingleton;
     tracker.Begin(&tail, &snake);
     xBase ground{};
-    ground.baseType = 0x3A;
+    ground.baseType = ground.typeID = 0x3A;
     Floor(&ground);
     a.CollideAndTransferEnergy({0.0f, -1.0f, 0.0f}, floor_);
     EXPECT_FALSE(a.die) << "ground below does not pop a balloon animal";
@@ -228,7 +228,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, APlayersHitMovesTheObjectByItsMeleeFact
     parameters.hit[0] = 4.0f;
     parameters.hit[2] = -2.0f;
     xBase notPlayer{};
-    notPlayer.baseType = 0x31;
+    notPlayer.baseType = notPlayer.typeID = 0x31;
     o.HandleEvent(&notPlayer, kHit, reinterpret_cast<Zozu::EventAny*>(&parameters));
     EXPECT_EQ(o.rpModel.physicsRigidBody->linearVelocity().x, 0.0f) << "only a player's hit counts";
     zPlayer player;

@@ -13,18 +13,35 @@ namespace {
 std::vector<Host::InputEvent> gSdlPlayed;
 void SdlRecord(const Host::InputEvent& e) { gSdlPlayed.push_back(e); }
 
+// The front end is one per program, as in the game: the window opens once, on SDL's dummy video and
+// audio drivers, and its window is the first SDL makes.
 class SdlFrontEndTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        static const bool opened = [] {
+            ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            char why[256] = {};
+            const bool open = Host::BuiltFrontEnd() && Host::BuiltFrontEnd()->open(why, sizeof why);
+            if (!open) ADD_FAILURE() << why;
+            return open;
+        }();
+        opened_ = opened;
+    }
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_TRUE(opened_);
         frontEnd_ = Host::BuiltFrontEnd();
-        ASSERT_NE(frontEnd_, nullptr);
-        char why[256] = {};
-        ASSERT_TRUE(frontEnd_->open(why, sizeof why)) << why;
         gSdlPlayed.clear();
     }
+    /// What one poll plays, each remote's changes in turn.
+    void Poll() {
+        gSdlPlayed.clear();
+        frontEnd_->poll(SdlRecord);
+    }
+    static bool opened_;
     const Host::FrontEnd* frontEnd_ = nullptr;
 };
+bool SdlFrontEndTest::opened_ = false;
 
 // The colour of the window's middle pixel, as 0xRRGGBB.
 uint32_t MiddlePixel(SDL_Window* window) {
@@ -65,13 +82,81 @@ TEST_F(SdlFrontEndTest, KeysBecomeTheFirstRemotesButtonsAndClosingTheWindowPress
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
-    frontEnd_->poll(SdlRecord);
+    Poll();
     bool pressedA = false;
     for (const Host::InputEvent& e : gSdlPlayed)
         pressedA = pressedA || (e.channel == 0 && e.command == Host::InputCommand::Buttons && e.word == PAD_BUTTON_A);
     EXPECT_TRUE(pressedA);
     ASSERT_FALSE(gSdlPlayed.empty());
     EXPECT_EQ(gSdlPlayed.back().command, Host::InputCommand::Power);
+    // The key is let go again: remote 0 holds nothing for the cases after this one.
+    key.type = SDL_KEYUP;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    Poll();
+}
+
+// Buttons and sticks of SDL's virtual game controllers reach the remotes as the README maps them: the
+// first controller is remote 0 (with the keyboard), the second remote 1; the host's stick grows
+// downwards, the remote's upwards.
+TEST_F(SdlFrontEndTest, GameControllersButtonsAndLeftStickReachTheirRemotes) {
+    // The dummy driver's window never has the focus, without which SDL holds the controllers' events back.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    int devices[2];
+    SDL_Joystick* joysticks[2];
+    for (int i = 0; i < 2; ++i) {
+        devices[i] = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(devices[i], 0) << SDL_GetError();
+    }
+    // The controllers are opened as they are announced; what they first report is played then.
+    Poll();
+    Poll();
+    for (int i = 0; i < 2; ++i) {
+        joysticks[i] = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(devices[i]));
+        ASSERT_NE(joysticks[i], nullptr) << "controller " << i << " was not opened";
+    }
+    struct Press {
+        int controller;
+        SDL_GameControllerButton button;
+        int remote;
+        uint32_t buttons;
+    } presses[] = {
+        {0, SDL_CONTROLLER_BUTTON_A, 0, PAD_BUTTON_A},          {0, SDL_CONTROLLER_BUTTON_X, 0, PAD_BUTTON_1},
+        {0, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, PAD_BUTTON_UP},   {0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, PAD_BUTTON_C},
+        {1, SDL_CONTROLLER_BUTTON_B, 1, PAD_BUTTON_B},          {1, SDL_CONTROLLER_BUTTON_START, 1, PAD_BUTTON_PLUS},
+        {1, SDL_CONTROLLER_BUTTON_BACK, 1, PAD_BUTTON_MINUS}, {1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1, PAD_BUTTON_Z},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(p.button));
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joysticks[p.controller], p.button, SDL_PRESSED), 0);
+        Poll();
+        ASSERT_EQ(gSdlPlayed.size(), 1u);
+        EXPECT_EQ(gSdlPlayed[0].channel, p.remote);
+        EXPECT_EQ(gSdlPlayed[0].command, Host::InputCommand::Buttons);
+        EXPECT_EQ(gSdlPlayed[0].word, p.buttons);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joysticks[p.controller], p.button, SDL_RELEASED), 0);
+        Poll();
+        ASSERT_EQ(gSdlPlayed.size(), 1u);
+        EXPECT_EQ(gSdlPlayed[0].word, 0u);
+    }
+    // Full right and full up on the host is (1, 1) on the remote.
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(joysticks[1], SDL_CONTROLLER_AXIS_LEFTX, 32767), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(joysticks[1], SDL_CONTROLLER_AXIS_LEFTY, -32768), 0);
+    Poll();
+    ASSERT_FALSE(gSdlPlayed.empty());
+    EXPECT_EQ(gSdlPlayed.back().channel, 1);
+    EXPECT_EQ(gSdlPlayed.back().command, Host::InputCommand::Stick);
+    EXPECT_EQ(gSdlPlayed.back().v[0], 1.0f);
+    EXPECT_EQ(gSdlPlayed.back().v[1], 1.0f);
+    // Unplugged, the second remote is disconnected; the keyboard keeps remote 0.
+    for (int i = 1; i >= 0; --i) ASSERT_EQ(SDL_JoystickDetachVirtual(devices[i]), 0);
+    Poll();
+    bool secondGone = false;
+    for (const Host::InputEvent& e : gSdlPlayed) {
+        secondGone = secondGone || (e.channel == 1 && e.command == Host::InputCommand::Disconnect);
+        EXPECT_NE(e.command == Host::InputCommand::Disconnect && e.channel == 0, true) << "remote 0 was disconnected";
+    }
+    EXPECT_TRUE(secondGone);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ const char* const kMusic = "project MUSCs\n"
                            "property CHAR int 2\n"
                            "property ANIM string noStop\n"
                            "event Level/jingle category=music ms=250\n"
+                           "parameter rpm 800 7000\n"
+                           "parameter load -1 1\n"
                            "event Level/Birds/tweet category=SFX 3d min=2 max=40 ms=100 instances=2\n"
                            "property SURFACE string default\n";
 
@@ -104,6 +106,41 @@ TEST_F(EventSystemTest, PropertiesByNameAndIndex) {
     FMOD_EVENT_INFO info{};
     EXPECT_EQ(theme->getInfo(nullptr, nullptr, &info), FMOD_OK);
     EXPECT_EQ(info.lengthms, -1);
+}
+
+// Named parameters take the event's first indices, start at their minimum and keep what is set;
+// the other indices range over 0..1 and have no name.
+TEST_F(EventSystemTest, AnEventsNamedParametersKeepTheirRangesAndValues) {
+    FMOD::Event* jingle = nullptr;
+    FMOD::Event* theme = nullptr;
+    ASSERT_EQ(level_->getEvent("jingle", FMOD_EVENT_DEFAULT, &jingle), FMOD_OK);
+    ASSERT_EQ(level_->getEvent("theme", FMOD_EVENT_DEFAULT, &theme), FMOD_OK);
+    FMOD::EventParameter* rpm = nullptr;
+    FMOD::EventParameter* load = nullptr;
+    FMOD::EventParameter* byIndex = nullptr;
+    ASSERT_EQ(jingle->getParameter("rpm", &rpm), FMOD_OK);
+    ASSERT_EQ(jingle->getParameter("load", &load), FMOD_OK);
+    ASSERT_EQ(jingle->getParameterByIndex(1, &byIndex), FMOD_OK);
+    EXPECT_EQ(byIndex, load);
+    float low = 0, high = 0, value = 0;
+    ASSERT_EQ(rpm->getRange(&low, &high), FMOD_OK);
+    EXPECT_EQ(low, 800.0f);
+    EXPECT_EQ(high, 7000.0f);
+    ASSERT_EQ(rpm->getValue(&value), FMOD_OK);
+    EXPECT_EQ(value, 800.0f);
+    ASSERT_EQ(load->getRange(&low, &high), FMOD_OK);
+    EXPECT_EQ(low, -1.0f);
+    EXPECT_EQ(high, 1.0f);
+    EXPECT_EQ(rpm->setValue(2500.0f), FMOD_OK);
+    ASSERT_EQ(rpm->getValue(&value), FMOD_OK);
+    EXPECT_EQ(value, 2500.0f);
+    EXPECT_EQ(jingle->getParameter("pitch", &byIndex), FMOD_ERR_EVENT_NOTFOUND);
+    EXPECT_EQ(byIndex, nullptr);
+    EXPECT_EQ(theme->getParameter("rpm", &byIndex), FMOD_ERR_EVENT_NOTFOUND);
+    ASSERT_EQ(jingle->getParameterByIndex(2, &byIndex), FMOD_OK);
+    ASSERT_EQ(byIndex->getRange(&low, &high), FMOD_OK);
+    EXPECT_EQ(low, 0.0f);
+    EXPECT_EQ(high, 1.0f);
 }
 
 TEST_F(EventSystemTest, ANonBlockingEventLoadsAtTheNextUpdateAndItsPositionFollowsTheConsoleClock) {

@@ -26,7 +26,9 @@ const char* const kProject = "project DIALs\n"
                              "group Talk/Boy\n"
                              "event Talk/Boy/hello category=dialog 3d max=25 ms=100 rate=8000 tone=300\n"
                              "property CHAR int 1\n"
-                             "property pitch float 0.5\n";
+                             "property pitch float 0.5\n"
+                             "parameter rpm 500 6000\n"
+                             "parameter load 0 1\n";
 
 TEST(SoundProjectTest, ADescriptionReadsBackAsDescribed) {
     const std::vector<uint8_t> bytes = Build(kProject);
@@ -52,6 +54,12 @@ TEST(SoundProjectTest, ADescriptionReadsBackAsDescribed) {
     ASSERT_EQ(uint32_t(e.propertyCount), 2u);
     EXPECT_EQ(uint32_t(v.properties[e.firstProperty].value), 1u);
     EXPECT_EQ(uint32_t(v.properties[e.firstProperty + 1].type), Sound::kPropertyFloat);
+    ASSERT_EQ(uint32_t(v.header->parameterCount), 2u);
+    EXPECT_STREQ(v.String(v.parameters[0].name), "rpm");
+    EXPECT_EQ(uint32_t(v.parameters[0].event), 0u);
+    EXPECT_EQ(float(v.parameters[0].minimum), 500.0f);
+    EXPECT_EQ(float(v.parameters[0].maximum), 6000.0f);
+    EXPECT_STREQ(v.String(v.parameters[1].name), "load");
     // A 300 Hz sine: the first sample is 0, the tenth near its crest (a quarter period is 6.67 samples).
     const uint8_t* pcm = bytes.data() + uint32_t(e.sampleOffset);
     EXPECT_EQ(int16_t(pcm[0] << 8 | pcm[1]), 0);
@@ -72,6 +80,11 @@ TEST(SoundProjectTest, BadDescriptionsNameTheirLine) {
         {"project P\ngroup G\nproperty X int 1\n", "3: property before any event"},
         {"project P\ngroup G\nevent G/e\nproperty X int 1.5\n", "4: property type must be int, float or string with a value of that type"},
         {"project P\n", "0: a project needs a group"},
+        {"project P\ngroup G\nparameter rpm 0 1\n", "3: parameter before any event"},
+        {"project P\ngroup G\nevent G/e\nparameter rpm 2 1\n", "4: parameter needs NAME (at most 31 characters) MIN MAX with MIN <= MAX"},
+        {"project P\ngroup G\nevent G/e\nparameter a 0 1\nparameter b 0 1\nparameter c 0 1\nparameter d 0 1\nparameter e 0 1\n"
+         "parameter f 0 1\nparameter g 0 1\nparameter h 0 1\nparameter i 0 1\nparameter j 0 1\nparameter k 0 1\n",
+         "14: an event has at most 10 parameters"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> out;
@@ -86,14 +99,14 @@ TEST(SoundProjectTest, DamagedFilesAreRefusedWithTheirFault) {
     Sound::ProjectView v{};
     const char* why = "";
     ASSERT_TRUE(Sound::SoundProjectCheck(good.data(), good.size(), good.size(), v, why));
-    const uint32_t eventAt = v.header->eventOffset, groupAt = v.header->groupOffset;
+    const uint32_t eventAt = v.header->eventOffset, groupAt = v.header->groupOffset, parameterAt = v.header->parameterOffset;
     const struct {
         size_t at;
         uint32_t value;
         const char* why;
     } cases[] = {
         {0, 0x58534E44, "it is not a sound project (no \"VSND\")"},
-        {4, 2, "its version is not 1"},
+        {4, 1, "its version is not 2"},
         {20, 300, "a table count passes its limit"},
         {32, 0x7FFFFFF0, "a table passes the end of the file"},
         {groupAt + 8 + 4, 1, "a group's parent is not an earlier group"},
@@ -104,6 +117,12 @@ TEST(SoundProjectTest, DamagedFilesAreRefusedWithTheirFault) {
         {eventAt + 44, 0x10000, "an event's sample data passes the file's end"},
         {eventAt + 52, 3, "an event's properties pass the property table"},
         {eventAt, 0xFFFF, "an event's name lies outside the string table"},
+        {52, 0x7FFFFFF0, "a table count passes its limit"},
+        {56, 0x7FFFFFF0, "a table passes the end of the file"},
+        {parameterAt + 4, 1, "a parameter names an event the project does not have"},
+        {parameterAt + 8, 0x45FA0000, "a parameter's range is bad"},  // 8000 above 6000
+        {parameterAt + 12, 0x7F800000, "a parameter's range is bad"}, // infinite
+        {parameterAt, 0xFFFF, "a parameter's name lies outside the string table"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;

@@ -44,6 +44,9 @@ protected:
         DeInitAnimFXInstances(true);
         Host::GetHarness().SetTraces(0);
         SoundTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     xAnimState* NewState(const char* name, uint32_t flags, float duration) {

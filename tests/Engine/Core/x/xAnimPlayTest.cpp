@@ -46,6 +46,9 @@ protected:
         gAnimCalls = nullptr;
         Host::GetHarness().SetTraces(0);
         EngineTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
     }
 
     // A state playing a file of `duration` seconds; the first one made is the table's initial state.

@@ -21,6 +21,12 @@ protected:
         table_ = xAnimTableNew("test", 0, nullptr, nullptr);
         ASSERT_NE(table_, nullptr);
     }
+    void TearDown() override {
+        EngineTest::TearDown();
+        // The temporary animation pools lie in memory the case gives back: none is left to lend.
+        xAnimTempTransitionInit(0);
+        xAnimTempStateInit(0);
+    }
 
     xAnimState* State(const char* name, uint32_t flags = AnimState_EndLoop) {
         return xAnimTableNewState(table_, name, flags, 0, 1.0f, nullptr, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -60,7 +60,7 @@ protected:
         sounds_->m_soundPhysicsData = {1.0f, 5.0f, 0.5f, 4.0f, 0.0f};
         projectile_.soundSourcesPhysics = sounds_;
         object_.id = 0xABCD;
-        object_.baseType = kProjectileHavokTypeIndex;
+        object_.baseType = object_.typeID = kProjectileHavokTypeIndex;
         object_.ownerProjectile = &projectile_;
         shape_ = PhysicsKit::PhysicsShape::createSphere(0.5f);
         PhysicsKit::BodyInfo info;

@@ -77,6 +77,23 @@ TEST_F(XRandTest, BetweenZeroOneEndsOnAnUnseededGenerator) {
     EXPECT_EQ(xrand_GenRandFloatBetweenZeroOne(), 0x1p-32f);
 }
 
+// One draw; the low 16 bits scale n down: the loading screen's 71 hint rows, its slides and a UI
+// group's members pick this way.
+TEST_F(XRandTest, RandomChoiceScalesTheLowSixteenBitsOfOneDraw) {
+    struct Case {
+        uint32_t n, output, choice;
+    };
+    const Case cases[] = {{71, 0u, 0},           {71, 0xFFFFu, 70},       {71, 0x10000u, 0}, {71, 0x8000u, 35},
+                          {71, 0xABCD0924u, 2},  {71, 0x0000E6E6u, 64},   {3, 0xFFFFFFFFu, 2}, {3, 0x5555u, 0},
+                          {3, 0x5556u, 1},       {1, 0xFFFFu, 0},         {0, 0xFFFFu, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        Feed({c.output});
+        EXPECT_EQ(xrand_RandomChoice(c.n), c.choice) << c.n;
+        EXPECT_EQ(Consumed(), 1);
+    }
+}
+
 TEST_F(XRandTest, RangeAndYesNo) {
     Feed({0x80000000u});
     EXPECT_EQ(xrand_RandomFloatRange(2.0f, 4.0f), 3.0f);

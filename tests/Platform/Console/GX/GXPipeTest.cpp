@@ -1,12 +1,16 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Host/Harness.h"
 #include "Platform/Host/PngFile.h"
 #include "GoldenPicture.h"
 #include "Platform/Console/GX/GXPassColourDraw.h"
 #include "PlatformTest.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -280,6 +284,51 @@ TEST_F(GXPipeTest, SpecularAttenuationReadsTheNormalsCosineToTheHalfAngle) {
         GXEnd();
         EXPECT_EQ(GXPeekColor(32, 32).r, c.red) << c.a[0] << " " << c.k[1] << ", normal " << c.normal[1] << " " << c.normal[2];
     }
+}
+
+// Specular highlights over a primitive of 300 vertices, which the workers light as they transform it:
+// a hundred small triangles, each vertex's normal tilted its own way, are the same bytes with any
+// number of drawing workers.
+TEST_F(GXPipeTest, SpecularHighlightsAreTheSameBytesWithAnyNumberOfWorkers) {
+    constexpr int kTriangles = 100;
+    const int workersBefore = Host::GetHarness().GXWorkers().Count();
+    std::vector<uint8_t> alone;
+    for (int count : {1, 2, 3, 8}) {
+        Host::GetHarness().GXWorkers().SetCount(count);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        GXCopyDisp(xfb_.data(), true);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_NRM, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_NRM, GX_NRM_XYZ, GX_F32, 0);
+        GXSetChanCtrl(GX_COLOR0A0, true, GX_SRC_REG, GX_SRC_REG, GX_LIGHT0, GX_DF_NONE, GX_AF_SPEC);
+        GXSetChanAmbColor(GX_COLOR0A0, {0, 0, 0, 255});
+        GXSetChanMatColor(GX_COLOR0A0, {255, 255, 255, 255});
+        GXLightObj light;
+        GXInitLightColor(&light, {255, 160, 80, 255});
+        GXInitLightPos(&light, 0, 0, 1e18f);
+        GXInitLightDir(&light, 0, 0, 1);
+        GXInitLightAttn(&light, 0, 0, 1, 1, 0, 0);
+        GXLoadLightObjImm(&light, GX_LIGHT0);
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3 * kTriangles);
+        for (int t = 0; t < kTriangles; ++t) {
+            const float x = -1.0f + 0.2f * static_cast<float>(t % 10), y = -1.0f + 0.2f * static_cast<float>(t / 10);
+            const float xs[3] = {x, x + 0.2f, x}, ys[3] = {y, y, y + 0.2f};
+            for (int v = 0; v < 3; ++v) {
+                const int k = 3 * t + v;
+                const float nx = 0.6f * std::sin(0.3f * static_cast<float>(k)), ny = 0.6f * std::cos(0.2f * static_cast<float>(k));
+                GXPosition3f32(xs[v], ys[v], -5);
+                GXNormal3f32(nx, ny, std::sqrt(1.0f - 0.5f * (nx * nx + ny * ny)));
+            }
+        }
+        GXEnd();
+        std::vector<uint8_t> xfb(kSize * kSize * 2);
+        GXCopyDisp(xfb.data(), true);
+        if (count == 1) alone = xfb;
+        else EXPECT_TRUE(alone == xfb) << count << " workers";
+    }
+    Host::GetHarness().GXWorkers().SetCount(workersBefore);
+    EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 20 && b != 128; }), 100) << "the highlights show";
 }
 
 // A lit, textured triangle: a 4 x 4 checker texture modulated by a light from the upper left.

@@ -1,6 +1,7 @@
 #include "Source/Engine/Graphics/Viewport.h"
 
 #include "Source/Engine/Graphics/RenderTarget.h"
+#include "Source/Engine/Graphics/View.h"
 #include "TestSupport.h"
 
 #include <cmath>
@@ -37,6 +38,25 @@ protected:
     Math::Matrix43 camera;
     SizedTarget screen{640, 480};
 };
+
+// The last screen view created is the main one until it goes; one that goes while another is main
+// leaves that one be.
+TEST(ScreenViewTest, TheMainScreenViewIsForgottenWhenItGoes) {
+    {
+        ScreenView first;
+        first.Create();
+        {
+            ScreenView second;
+            second.Create();
+            EXPECT_EQ(g_mainScreenView, &second);
+        }
+        EXPECT_EQ(g_mainScreenView, nullptr);
+        first.Create();
+        { ScreenView other; }
+        EXPECT_EQ(g_mainScreenView, &first);
+    }
+    EXPECT_EQ(g_mainScreenView, nullptr);
+}
 
 TEST_F(ViewportTest, AViewportStartsWithTheDocumentedDefaults) {
     const Viewport fresh;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Takes each character's model out of its scene's pack in turn and runs the demo: the character whose
+# model cannot be made is refused with a message and the game goes on to its last frame, in the level
+# (the old man, the boy and the dog) and in the sky level (the biplane).
+# Usage: vyrn_partner_model_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+set -u
+vyrn=$1
+tool=$2
+source_dir=$3
+source "$(dirname "$0")/common.sh"
+
+build_demo_disc "$source_dir" "$tool"
+cp -r "$source_dir/demo" "$work/demo"
+
+# without_model PACK MODEL_ID: the pack of the demo's description PACK with the model blob left out.
+without_model() {
+    local pack=$1 model=$2
+    awk -v id="$model" '$1 == "blob" { skip = ($2 == id) } /^(#|parcel|domain)/ { skip = 0 } !skip' \
+        "$source_dir/demo/$pack.pack.txt" >"$work/demo/$pack.pack.txt"
+    ! grep -q "^blob $model " "$work/demo/$pack.pack.txt" || fail "$pack: the model $model is still described"
+    "$tool" pack build "$work/demo/$pack.pack.txt" "$work/run/packs/$pack.PQ" >"$work/tool.log" 2>&1 ||
+        fail "$pack cannot be built without its model: $(cat "$work/tool.log")"
+    cp "$source_dir/demo/$pack.pack.txt" "$work/demo/$pack.pack.txt"
+}
+
+# pack, model id, party slot of the character
+for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0x0000000500000200 3"; do
+    read -r pack model slot <<<"$character"
+    rm -rf "$work/run" "$work/nand" && cp -r "$disc" "$work/run" && mkdir -p "$work/nand"
+    without_model "$pack" "$model"
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=936 --input="$menu_start"
+    grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
+        fail "$pack: the player without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
+    grep -q "^vyrn: 936 frames" <<<"$err" || fail "$pack: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+done
+
+# The biplane, alone in the sky level.
+rm -rf "$work/nand" && mkdir -p "$work/nand"
+vyrn_biplane_disc "$disc" "$work/run" || fail "the sky level's disc cannot be made"
+without_model plyb 0x0000000600000200
+expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt"
+grep -qE "^player asset 0x[0-9A-F]{16}: player 1's model cannot be made; refused$" <<<"$err" ||
+    fail "plyb: the biplane without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
+grep -q "^vyrn: 800 frames" <<<"$err" || fail "plyb: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+finish
