@@ -55,7 +55,6 @@ void Model::Create(const ModelPrototype* proto, Geometry** geometries, Renderabl
     childTransformParents = proto->desc.transformParents;
     renderableTransformMap = proto->desc.rendToTransform;
     renderableCount = static_cast<uint16_t>(proto->desc.rendCount);
-    geometryCount = static_cast<uint16_t>(proto->desc.geomCount);
     childTransformCount = static_cast<uint16_t>(proto->desc.transformCount);
     visibleCount = 0;
     xforms = xformBuffer;
@@ -72,10 +71,10 @@ void Model::Destroy() {
     for (int r = 0; r < renderableCount; ++r) renderables[r]->~Renderable3D();
     for (int g = 0; g < GetGeometryCount(); ++g) geoms[g]->~Geometry();
     renderableCount = 0;
-    geometryCount = 0;
     modelProto = nullptr;
 }
 
+int Model::GetGeometryCount() const { return modelProto ? modelProto->desc.geomCount : 0; }
 int Model::GetNonRefTransformCount() const { return modelProto->desc.ownTransformCount; }
 int Model::GetPartCount() const { return modelProto->desc.partCount; }
 int Model::RefCount() const { return childTransformCount - GetNonRefTransformCount(); }

@@ -92,7 +92,7 @@ public:
 
     Renderable3D& GetRenderable(int i) { return *renderables[i]; }
     int GetRenderableCount() const { return renderableCount; }
-    int GetGeometryCount() const { return geometryCount; }
+    int GetGeometryCount() const;
     int GetChildTransformCount() const { return childTransformCount; }
     int GetNonRefTransformCount() const;
     const uint16_t* GetRenderableTransformParents() const { return childTransformParents; }
@@ -105,9 +105,6 @@ public:
     const uint16_t* childTransformParents = nullptr;
     const uint16_t* renderableTransformMap = nullptr;
     uint16_t renderableCount = 0;
-    // Kept here, as the renderable count is: the model is destroyed after its owner has let go of
-    // the prototype, whose memory may be gone by then.
-    uint16_t geometryCount = 0;
     uint16_t childTransformCount = 0;
     uint16_t visibleCount = 0;
     ModelXformBuffer* xforms = nullptr;
