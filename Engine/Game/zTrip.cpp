@@ -10,6 +10,7 @@
 #include "Engine/Schema/HazardRecords.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/ClaimedType.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>

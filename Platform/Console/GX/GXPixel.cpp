@@ -14,8 +14,8 @@ void GXSetZMode(bool compareEnable, GXCompare func, bool updateEnable) {
 }
 
 void GXSetZCompLoc(bool beforeTex) {
-    // Either place gives the same pixels here (GXPixelPlan.h, Plan::zTest): only the call is logged.
     GX_LOG_CALL("GXSetZCompLoc %d", beforeTex);
+    Pipe().zBeforeTex = beforeTex;
 }
 
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op) {

@@ -4,8 +4,9 @@
 #include "Platform/Console/GX/GXTypes.h"
 
 void GXSetZMode(bool compareEnable, GXCompare func, bool updateEnable);
-/// Where the depth compare runs: before texturing (true) or after the alpha compare (false). A pixel
-/// that fails either compare writes neither colour nor depth, so both places give the same pixels.
+/// Where the depth compare runs: before texturing (true) or after the alpha compare (false). The pipe
+/// writes no depth for a pixel that fails either compare; a draw whose alpha compare can fail while the
+/// depth is written before texturing would write it on the console, and is reported once.
 void GXSetZCompLoc(bool beforeTex);
 void GXSetBlendMode(GXBlendMode type, GXBlendFactor src, GXBlendFactor dst, GXLogicOp op);
 /// Passes a pixel when (alpha comp0 ref0) op (alpha comp1 ref1).

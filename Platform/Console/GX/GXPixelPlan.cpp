@@ -1,4 +1,5 @@
 #include "Platform/Console/GX/GXPixelPlan.h"
+#include "Platform/Console/GX/GXUnhonoured.h"
 
 #include "Platform/Console/GX/GXVertex.h"
 
@@ -233,6 +234,9 @@ void MakePlan(Plan& p) {
         p.alphaPass[a] = AlphaPasses(a);
         p.alphaTest = p.alphaTest || !p.alphaPass[a];
     }
+    if (p.alphaTest && s.zBeforeTex && s.zEnable && s.zUpdate)
+        ReportUnhonoured(Unhonoured::EarlyDepthAlpha,
+                         "GXSetZCompLoc 1 with an alpha compare that can fail is not honoured; a pixel the alpha compare fails writes no depth");
     PlanFog(p.fog);
     PlanWrite(p);
 }

@@ -113,6 +113,7 @@ struct State {
     bool zEnable = true;
     GXCompare zFunc = GX_LEQUAL;
     bool zUpdate = true;
+    bool zBeforeTex = true; ///< where the depth compare runs (GXSetZCompLoc)
     GXBlendMode blendMode = GX_BM_NONE;
     GXBlendFactor blendSrc = GX_BL_ONE, blendDst = GX_BL_ZERO;
     GXLogicOp logicOp = GX_LO_COPY;

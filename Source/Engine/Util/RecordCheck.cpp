@@ -21,8 +21,8 @@ constexpr int kRememberedFieldCount = 256;
 ReportedFieldEntry gReportedFields[kRememberedFieldCount];
 int gReportedFieldCount = 0;
 
-bool StoredFieldTextIs(const char (&stored)[24], const char* text) { return std::strncmp(stored, text, sizeof stored - 1) == 0; }
-bool StoredFieldTextIs(const char (&stored)[40], const char* text) { return std::strncmp(stored, text, sizeof stored - 1) == 0; }
+template <size_t N>
+bool StoredFieldTextIs(const char (&stored)[N], const char* text) { return std::strncmp(stored, text, N - 1) == 0; }
 
 // True the first time a record's field is seen.
 bool FirstReportOfField(const char* kind, uint64_t record, const char* field) {

@@ -1,8 +1,8 @@
 #pragma once
 // Damaged content, reported the same way by every reader: one line naming the kind of record, its id
 // and the field, "KIND 0xID: damaged field FIELD: FAULT" ("KIND: ..." for a record without an id,
-// such as a file), once per record and field until the scene that loaded them ends. The reader then goes on without the value: an id names nothing, a count or a
-// number is not used.
+// such as a file), once per record and field until the scene that loaded them ends. The reader then
+// goes on without the value: an id names nothing, a count or a number is not used.
 
 #include <cstddef>
 #include <cstdint>

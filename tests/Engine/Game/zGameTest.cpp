@@ -20,6 +20,31 @@ struct Broadcast {
 
 class zGameTest : public EngineTest {
 protected:
+    // The cases switch the program's one game mode and state and time its play: each case starts from
+    // and gives back what the program had.
+    void SetUp() override {
+        EngineTest::SetUp();
+        savedMode = zGameModeGet();
+        savedState = zGameStateGet();
+        savedTiming = globals.timingGame;
+        savedTimer = globals.gameTimer;
+        savedTick = globals.lastGameTick;
+    }
+    void TearDown() override {
+        globals.runningCinematic = nullptr;
+        zGameModeSwitch_Internal(savedMode);
+        zGameStateSwitch_Internal(savedState);
+        globals.timingGame = savedTiming;
+        globals.gameTimer = savedTimer;
+        globals.lastGameTick = savedTick;
+        EngineTest::TearDown();
+    }
+    eGameMode savedMode{};
+    eGameState savedState{};
+    bool savedTiming = false;
+    decltype(globals.gameTimer) savedTimer{};
+    decltype(globals.lastGameTick) savedTick{};
+
     // Forgets the last broadcast, so that the next check sees only what follows.
     static void ForgetBroadcast() { zEntEventAllOfType(1, 1); }
     static Broadcast Last() {

@@ -1,4 +1,5 @@
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/GX/GXPassColourDraw.h"
 #include "PlatformTest.h"
 
 #include <functional>
@@ -63,6 +64,45 @@ TEST_F(GXUnhonouredTest, EachSettingIsReportedOnItsOwn) {
     GXSetTexCoordCylWrap(GX_TEXCOORD0, false, true);
     EXPECT_EQ(Captured(), "GX: GXSetNumIndStages 1 is not honoured; every TEV stage reads its texture coordinates directly\n"
                           "GX: GXSetTexCoordCylWrap 0 0 1 is not honoured; coordinates wrap only as the texture's modes say\n");
+}
+
+// The depth written before texturing is the console's for a draw whose alpha compare cannot fail; with
+// one that can, a failed pixel would write depth there and writes none here: named at the first such
+// draw. The compare after texturing, a compare that always passes, or no depth write is silent.
+TEST_F(GXUnhonouredTest, TheDepthWrittenBeforeAnAlphaCompareThatCanFailIsReportedAtItsDraw) {
+    const char* line = "GX: GXSetZCompLoc 1 with an alpha compare that can fail is not honoured; a pixel the alpha compare fails writes no depth\n";
+    const struct Case {
+        const char* name;
+        bool beforeTex, depthWrite;
+        GXCompare alpha;
+        bool reported;
+    } cases[] = {
+        {"before texturing, alpha can fail", true, true, GX_GREATER, true},
+        {"after the alpha compare", false, true, GX_GREATER, false},
+        {"alpha always passes", true, true, GX_ALWAYS, false},
+        {"no depth written", true, false, GX_GREATER, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUpPassColourPicture(8, 8);
+        ClearCaptured();
+        GXSetZMode(true, GX_LEQUAL, c.depthWrite);
+        GXSetZCompLoc(c.beforeTex);
+        GXSetAlphaCompare(c.alpha, 128, GX_AOP_AND, GX_ALWAYS, 0);
+        EXPECT_EQ(Captured(), "");
+        for (int draw = 0; draw < 2; ++draw) {
+            GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+            GXPosition2f32(0, 0);
+            GXColor4u8(255, 255, 255, 64);
+            GXPosition2f32(8, 0);
+            GXColor4u8(255, 255, 255, 64);
+            GXPosition2f32(0, 8);
+            GXColor4u8(255, 255, 255, 64);
+            GXEnd();
+        }
+        GXDrawDone();
+        EXPECT_EQ(Captured(), c.reported ? line : "");
+    }
 }
 
 } // namespace
