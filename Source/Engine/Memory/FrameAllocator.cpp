@@ -44,7 +44,9 @@ void* SingleBufferAllocator::AllocAligned128(size_t size) {
 void* SingleBufferAllocator::Alloc128(size_t size) { return Take(*this, static_cast<size_t>(pos), size, 128); }
 
 void SingleBufferAllocator::Release(int mark) {
-    if (mark < pos) Console::PoisonMemory(buffer + mark, static_cast<size_t>(pos - mark));
+    // Only the arena's own bytes are closed: a position set by hand may lie past its end.
+    const int end = pos < bufferSize ? pos : bufferSize;
+    if (mark >= 0 && mark < end) Console::PoisonMemory(buffer + mark, static_cast<size_t>(end - mark));
     pos = mark;
 }
 
