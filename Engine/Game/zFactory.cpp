@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Platform/Console/Memory/EngineAddress.h"
+#include "Platform/Console/Memory/Poison.h"
 
 #include <cstddef>
 #include <cstring>
@@ -28,6 +29,7 @@ unsigned int zFactory::Initialize(void* memory, unsigned int size, const unsigne
     for (zFactoryPageInfo*& head : formattedPages) head = nullptr;
     freePages = nullptr;
     auto* base = static_cast<unsigned char*>(memory);
+    Console::UnpoisonMemory(base, size);
     const unsigned int skew = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(base + size) % kFactoryPageAlign);
     const unsigned int pages = size > skew ? (size - skew) / kPageStride : 0;
     pagesNum = static_cast<int>(pages);
@@ -46,6 +48,7 @@ unsigned int zFactory::Initialize(void* memory, unsigned int size, const unsigne
         page->next.Set(freePages);
         freePages = page;
     }
+    Console::PoisonMemory(pagesStart, static_cast<size_t>(pages) * kFactoryPageBytes);
     const unsigned long used = static_cast<unsigned long>(pages) * kPageStride + kFactoryOverhead;
     return size > used ? static_cast<unsigned int>(size - used) : 0;
 }
@@ -93,7 +96,9 @@ void* zFactory::AllocMem(unsigned int size, eFactoryMemType) {
     page->usageData[n / 32] &= ~(1u << (n % 32));
     ++page->usedBlocks;
     unsigned char* block = page->firstBlockAddress.Get() + static_cast<size_t>(n) * page->blockSize;
+    Console::UnpoisonMemory(block, page->blockSize);
     std::memset(block, 0, page->blockSize);
+    Console::PoisonMemory(block + size, page->blockSize - size);
     return block;
 }
 
@@ -113,6 +118,7 @@ void zFactory::DeallocMem(void* block) {
     if (!(page->usageData[n / 32] & bit)) {
         page->usageData[n / 32] |= bit;
         --page->usedBlocks;
+        Console::PoisonMemory(block, page->blockSize);
     }
     if (page->usedBlocks != 0) return;
     const int classIndex = ClassOf(page->blockSize);

@@ -2,7 +2,8 @@
 // The run-time object factory: a paged block allocator over one memory block that a manager hands
 // it when a scene starts. Pages of 8192 bytes are formatted for one of eight size classes when first
 // needed and go back to the common free list when their last block is released. Blocks come out
-// zero-filled; no heap is touched after Initialize.
+// zero-filled; no heap is touched after Initialize. Under the address sanitizer only the bytes asked
+// for are open: free blocks and the rest of a block past the request are poisoned.
 
 #include "Source/Shared/Pointer32.h"
 

@@ -8,6 +8,7 @@
 #include "Engine/Game/zTrap.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"

@@ -144,5 +144,8 @@ FMOD_RESULT FMOD::EventSystem::release() {
         if (p) KitReleaseProject(kit, p), p = nullptr;
     SetKit(nullptr);
     FMOD::Memory::free(&kit);
+    // The kit is done with its pool: the program may give that memory back now, so nothing may
+    // read the heap laid over it afterwards.
+    KitPoolForget();
     return FMOD_OK;
 }

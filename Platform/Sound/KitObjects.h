@@ -147,7 +147,7 @@ bool KitCallFails(const char* call, FMOD_RESULT* result);
     FMOD_RESULT kitFailed_;                                                                                            \
     if (::Sound::KitCallFails(name, &kitFailed_)) return kitFailed_
 
-/// Forgets the pool (test reset).
+/// Forgets the pool: at the event system's release and at a test reset.
 void KitPoolForget();
 /// Pool blocks as typed arrays, zeroed (null when the pool has no room).
 void* KitAllocZeroed(uint32_t bytes);

@@ -72,11 +72,7 @@ bool GrowPool(xMemPool* pool) {
 
 xAnimPlay* TakePlayer(xMemPool* pool) {
     if (!pool->FreeList && !GrowPool(pool)) return nullptr;
-    auto* play = static_cast<xAnimPlay*>(pool->FreeList);
-    pool->FreeList = play->Next;
-    play->Next = static_cast<xAnimPlay*>(pool->UsedList);
-    pool->UsedList = play;
-    return play;
+    return static_cast<xAnimPlay*>(xMemPoolTake(pool));
 }
 
 void ClearLayer(xAnimSingle* single) {

@@ -43,12 +43,8 @@ void TempPoolInit(xMemPool* pool, unsigned int elementSize, int count, const cha
 
 // The head of the free list; the pools never grow, so an empty one refuses.
 void* TempPoolTake(xMemPool* pool, const char* what) {
-    void* element = pool->FreeList;
-    if (!element) {
-        OSReport("xAnim: the pool of temporary %s is exhausted (%u made at scene start)\n", what, pool->Total);
-        return nullptr;
-    }
-    std::memcpy(&pool->FreeList, static_cast<unsigned char*>(element) + pool->NextOffset, sizeof(void*));
+    void* element = xMemPoolTake(pool);
+    if (!element) OSReport("xAnim: the pool of temporary %s is exhausted (%u made at scene start)\n", what, pool->Total);
     return element;
 }
 

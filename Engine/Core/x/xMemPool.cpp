@@ -1,5 +1,7 @@
 #include "Engine/Core/x/xMemPool.h"
 
+#include "Platform/Console/Memory/Poison.h"
+
 #include <cstring>
 
 namespace {
@@ -26,8 +28,21 @@ void xMemPoolAddElements(xMemPool* pool, void* buffer, unsigned int count) {
     }
     SetLink(pool, element, pool->FreeList);
     if (pool->InitCB) pool->InitCB(pool, element);
+    Console::PoisonMemory(buffer, static_cast<size_t>(pool->Size) * count);
     pool->FreeList = buffer;
     pool->Total += count;
+}
+
+void* xMemPoolTake(xMemPool* pool) {
+    void* element = pool->FreeList;
+    if (!element) return nullptr;
+    Console::UnpoisonMemory(element, pool->Size);
+    pool->FreeList = LinkOf(pool, element);
+    if (pool->Flags & kMemPoolKeepUsedList) {
+        SetLink(pool, element, pool->UsedList);
+        pool->UsedList = element;
+    }
+    return element;
 }
 
 void xMemPoolFree(xMemPool* pool, void* element) {
@@ -45,5 +60,6 @@ void xMemPoolFree(xMemPool* pool, void* element) {
         }
     }
     SetLink(pool, element, pool->FreeList);
+    Console::PoisonMemory(element, pool->Size);
     pool->FreeList = element;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A free-list pool of fixed-size elements laid out in caller-given buffers. Each element holds a
-// link word at NextOffset that chains it into the free list (and, when kept, the used list).
+// link word at NextOffset that chains it into the free list (and, when kept, the used list). Under
+// the address sanitizer free elements are poisoned: elements are taken with xMemPoolTake.
 
 #include <cstdint>
 
@@ -27,5 +28,7 @@ constexpr uint16_t kMemPoolKeepUsedList = 0x1;
 /// Chains count elements laid out Size bytes apart from buffer onto the front of the free list, in
 /// address order; a count of 0 adds nothing.
 void xMemPoolAddElements(xMemPool* pool, void* buffer, unsigned int count);
+/// The first free element, moved onto the used list when the pool keeps one; null when none is free.
+void* xMemPoolTake(xMemPool* pool);
 /// Unlinks the element from the used list (when kept) and pushes it onto the free list; null does nothing.
 void xMemPoolFree(xMemPool* pool, void* element);

@@ -56,9 +56,7 @@ int FindEntry(const Graphics::ModelPrototype* proto, uint64_t referenceID, int* 
 }
 
 RefNode* TakeNode() {
-    auto* node = static_cast<RefNode*>(refAnimPool.FreeList);
-    if (node) refAnimPool.FreeList = node->forUseByMemPool;
-    return node;
+    return static_cast<RefNode*>(xMemPoolTake(&refAnimPool));
 }
 
 void FreeNodes(World::xOGModel* model) {

@@ -1,19 +1,11 @@
 #include "Platform/Console/Memory/ExpHeap.h"
 
+#include "Platform/Console/Memory/Poison.h"
 #include "Platform/Console/OS/OS.h"
 
 #include <cstddef>
 #include <mutex>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define VYRN_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define VYRN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define VYRN_POISON(p, n) ((void)(p), (void)(n))
-#define VYRN_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 namespace {
 
@@ -68,7 +60,7 @@ unsigned char* BlockEnd(BlockHeader* b) { return Body(b) + b->size; }
 
 // Writes a free block over [from, to) and links it between prev and next (offsets or kNoBlock).
 BlockHeader* MakeFree(MEMHeapHandle h, unsigned char* from, unsigned char* to, uint32_t prev, uint32_t next) {
-    VYRN_UNPOISON(from, kMemBlockHeaderBytes);
+    Console::UnpoisonMemory(from, kMemBlockHeaderBytes);
     auto* b = reinterpret_cast<BlockHeader*>(from);
     b->signature = kFreeSignature;
     b->flags = 0;
@@ -79,7 +71,7 @@ BlockHeader* MakeFree(MEMHeapHandle h, unsigned char* from, unsigned char* to, u
     if (prev == kNoBlock) h->freeHead = self;
     else At(h, prev)->next = self;
     if (next != kNoBlock) At(h, next)->prev = self;
-    VYRN_POISON(Body(b), b->size);
+    Console::PoisonMemory(Body(b), b->size);
     return b;
 }
 
@@ -122,7 +114,7 @@ void* Carve(MEMHeapHandle h, BlockHeader* b, unsigned char* body, uint32_t size,
     }
     if (static_cast<uint32_t>(freeEnd - usedEnd) >= kMinFreeBlock) MakeFree(h, usedEnd, freeEnd, before, next);
     else usedEnd = freeEnd;
-    VYRN_UNPOISON(header, static_cast<size_t>(usedEnd - header));
+    Console::UnpoisonMemory(header, static_cast<size_t>(usedEnd - header));
     auto* used = reinterpret_cast<BlockHeader*>(header);
     used->signature = kUsedSignature;
     used->flags = static_cast<uint16_t>(gap | (fromTop ? kFromTopFlag : 0));
@@ -189,7 +181,7 @@ void MEMDestroyExpHeap(MEMHeapHandle heap) {
     std::lock_guard<std::mutex> guard(gHeapsLock);
     for (MEMHeapHandle& h : gHeaps)
         if (h == heap) h = nullptr;
-    VYRN_UNPOISON(heap->area, static_cast<size_t>(heap->end - heap->area));
+    Console::UnpoisonMemory(heap->area, static_cast<size_t>(heap->end - heap->area));
     heap->~MEMiHeapHead();
 }
 
@@ -257,7 +249,7 @@ uint32_t MEMResizeForMBlockExpHeap(MEMHeapHandle heap, void* block, uint32_t siz
         Unlink(heap, n);
         if (static_cast<uint32_t>(nEnd - wanted) >= kMinFreeBlock) MakeFree(heap, wanted, nEnd, prev, next);
         else wanted = nEnd;
-        VYRN_UNPOISON(end, static_cast<size_t>(wanted - end));
+        Console::UnpoisonMemory(end, static_cast<size_t>(wanted - end));
         b->size = static_cast<uint32_t>(wanted - Body(b));
     } else if (b->size - size >= kMinFreeBlock) {
         unsigned char* newEnd = Body(b) + size;

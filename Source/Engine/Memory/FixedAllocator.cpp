@@ -1,6 +1,7 @@
 #include "Source/Engine/Memory/FixedAllocator.h"
 
 #include "Platform/Console/Memory/EngineAddress.h"
+#include "Platform/Console/Memory/Poison.h"
 
 #include <cstring>
 
@@ -26,6 +27,7 @@ void FixedAllocator::Create(int bufferBytes, int size, void* buffer, void*, MemT
         unsigned char* block = bufferStart + i * size;
         SetNext(block, i + 1 < numBlocks ? Console::EngineAddressOf(block + size) : 0);
     }
+    if (bufferBytes > 0) Console::PoisonMemory(bufferStart, static_cast<size_t>(bufferBytes));
     beThreadSafe = threadSafe;
     if (beThreadSafe) memMutex.Create();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Console/Memory/EngineAddress.h"
+#include "Platform/Console/Memory/Poison.h"
 #include "Source/Engine/Memory/MemTag.h"
 #include "Source/Engine/System/CriticalSection.h"
 
@@ -13,6 +14,8 @@ class MemTracker;
 
 /// Hands out blocks of one size from a given buffer; free blocks form a list threaded through their
 /// first word (an engine address, so 4-byte blocks can hold it). Last freed, first handed out.
+/// Under the address sanitizer free blocks, the part of a block beyond the size asked for and the
+/// buffer's tail are poisoned.
 class FixedAllocator {
 public:
     FixedAllocator(int bufferBytes, int blockSize, void* buffer, void* debugBuffer, MemTracker* tracker, bool threadSafe);
@@ -27,7 +30,9 @@ public:
         void* block = nullptr;
         if (freeList != 0) {
             block = Console::HostPointerOf(freeList);
+            Console::UnpoisonMemory(block, static_cast<size_t>(blockSize));
             std::memcpy(&freeList, block, sizeof freeList);
+            if (size > 0 && size < blockSize) Console::PoisonMemory(static_cast<unsigned char*>(block) + size, static_cast<size_t>(blockSize - size));
         }
         if (beThreadSafe) memMutex.Leave();
         return block;
@@ -36,7 +41,9 @@ public:
     void Free(void* block) {
         if (!block) return;
         if (beThreadSafe) memMutex.Enter();
+        Console::UnpoisonMemory(block, sizeof freeList);
         std::memcpy(block, &freeList, sizeof freeList);
+        Console::PoisonMemory(block, static_cast<size_t>(blockSize));
         freeList = Console::EngineAddressOf(block);
         if (beThreadSafe) memMutex.Leave();
     }

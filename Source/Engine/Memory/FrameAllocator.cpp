@@ -1,5 +1,6 @@
 #include "Source/Engine/Memory/FrameAllocator.h"
 
+#include "Platform/Console/Memory/Poison.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ void* Take(SingleBufferAllocator& a, size_t start, size_t size, size_t granule) 
     const size_t end = start + RoundUp(size, granule);
     if (end > static_cast<size_t>(a.bufferSize)) return nullptr;
     a.pos = static_cast<int>(end);
+    Console::UnpoisonMemory(a.buffer + start, size);
     return a.buffer + start;
 }
 
@@ -41,10 +43,18 @@ void* SingleBufferAllocator::AllocAligned128(size_t size) {
 
 void* SingleBufferAllocator::Alloc128(size_t size) { return Take(*this, static_cast<size_t>(pos), size, 128); }
 
+void SingleBufferAllocator::Release(int mark) {
+    // Only the arena's own bytes are closed: a position set by hand may lie past its end.
+    const int end = pos < bufferSize ? pos : bufferSize;
+    if (mark >= 0 && mark < end) Console::PoisonMemory(buffer + mark, static_cast<size_t>(end - mark));
+    pos = mark;
+}
+
 void CreateFrameAllocators() {
     InitializePhysicalMemory();
     updateFrameMem = AllocPhysicalMemory(kUpdateFrameBlockBytes, 16, PHYS_MEM_MAIN);
     updateFrameAllocator = {AlignPointer(updateFrameMem, 16), updateFrameMem ? kUpdateFrameBytes : 0, 0};
+    Console::PoisonMemory(updateFrameAllocator.buffer, static_cast<size_t>(updateFrameAllocator.bufferSize));
     renderFrameMem = AllocPhysicalMemory(kRenderFrameBlockBytes, 16, PHYS_MEM_MAIN);
     renderFrameAllocator = {AlignPointer(renderFrameMem, 128), 0, 0};
 }
@@ -57,7 +67,7 @@ void DestroyFrameAllocators() {
     renderFrameAllocator = {};
 }
 
-void SwapRenderFrameBuffers() { renderFrameAllocator.pos = 0; }
+void SwapRenderFrameBuffers() { renderFrameAllocator.Reset(); }
 
 } // namespace Memory
 

@@ -1,6 +1,7 @@
 #pragma once
 // Bump arenas that live for one frame: the update frame arena (reset at the end of every engine
 // frame) and the render frame arena (reset when the renderer swaps frames). Freeing does nothing.
+// Under the address sanitizer only the bytes asked for are open between a Take and the next reset.
 
 #include <cstddef>
 
@@ -18,7 +19,9 @@ struct SingleBufferAllocator {
     void* AllocAligned128(size_t size);
     /// size rounded to 128 at pos (the render frame discipline).
     void* Alloc128(size_t size);
-    void Reset() { pos = 0; }
+    /// Gives back everything taken since pos was `mark`.
+    void Release(int mark);
+    void Reset() { Release(0); }
 };
 
 extern SingleBufferAllocator updateFrameAllocator;

@@ -1,5 +1,6 @@
 #include "Source/Engine/Memory/GlobalHeap.h"
 
+#include "Platform/Console/Memory/Poison.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/MemTracker.h"
 #include "Source/Engine/Memory/PoolManager.h"
@@ -24,14 +25,14 @@ PoolManager* globalHeapBlockAllocatorMain = nullptr;
 
 namespace {
 
-// The pool manager lives in static storage: it is made during static initialisation and its buffers
-// go back to the arenas at program end, but the object itself stays so late frees still find it.
+// The pool manager lives in static storage: it is made during static initialisation and stays, with
+// its buffers, to the program's end. Statics destroyed after it still read and free the blocks they
+// hold (the memory watermark walks its block list), so the buffers are never given back.
 alignas(PoolManager) unsigned char gPoolManagerStorage[sizeof(PoolManager)];
 struct PoolManagerLifetime {
     PoolManagerLifetime() {
         globalHeapBlockAllocatorMain = new (gPoolManagerStorage) PoolManager(&globalHeapTrackerMain, PHYS_MEM_MAIN);
     }
-    ~PoolManagerLifetime() { globalHeapBlockAllocatorMain->Release(); }
 } gPoolManagerLifetime;
 
 constexpr int kMem2ReportLimit = 0x4000000;
@@ -182,6 +183,8 @@ void* ReallocGlobalHeap(void* block, unsigned long size, GlobalHeapEnum heap, eM
     void* fresh = AllocGlobalHeap(size, heap, tag, false);
     if (!fresh) return nullptr; // the old block stays the caller's
     const auto oldSize = static_cast<unsigned long>(GetMemorySize(block));
+    // The old block is copied whole, past what was asked of it (which the pools keep poisoned).
+    Console::UnpoisonMemory(block, oldSize);
     std::memcpy(fresh, block, oldSize < size ? oldSize : size);
     FreeGlobalHeap(block, heap);
     return fresh;

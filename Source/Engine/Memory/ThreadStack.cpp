@@ -1,5 +1,6 @@
 #include "Source/Engine/Memory/ThreadStack.h"
 
+#include "Platform/Console/Memory/Poison.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 
@@ -59,6 +60,7 @@ void CreateThreadStack(int size, int) {
     record->stack.buffer.Set(start);
     record->stack.mark.Set(start);
     record->stack.bufferEnd.Set(start + rounded);
+    Console::PoisonMemory(start, static_cast<size_t>(rounded));
 }
 
 void DestroyThreadStack() {
@@ -94,6 +96,7 @@ void* ThreadStackAlloc(size_t bytes) {
         OSPanic(__FILE__, __LINE__, "thread stack arena overrun: %zu bytes requested, %zu of %zu free\n", rounded, free,
                 static_cast<size_t>(stack->BufferEnd() - stack->Buffer()));
     stack->mark.Set(p + rounded);
+    Console::UnpoisonMemory(p, bytes);
     return p;
 }
 
@@ -103,6 +106,7 @@ void ThreadStackFree(size_t bytes) {
     const size_t rounded = bytes > used ? bytes : ThreadStackRounded(bytes);
     if (!stack || rounded > used) OSPanic(__FILE__, __LINE__, "thread stack arena: release of %zu bytes below the arena's start\n", rounded);
     stack->mark.Set(stack->Mark() - rounded);
+    Console::PoisonMemory(stack->Mark(), rounded);
 }
 
 ThreadStackMarkSentry::ThreadStackMarkSentry() {
@@ -111,7 +115,10 @@ ThreadStackMarkSentry::ThreadStackMarkSentry() {
 }
 
 ThreadStackMarkSentry::~ThreadStackMarkSentry() {
-    if (StaticStackAllocator* stack = GetThreadStackAllocator()) stack->mark.Set(wm);
+    StaticStackAllocator* stack = GetThreadStackAllocator();
+    if (!stack) return;
+    if (wm && wm < stack->Mark()) Console::PoisonMemory(wm, static_cast<size_t>(stack->Mark() - wm));
+    stack->mark.Set(wm);
 }
 
 } // namespace Memory

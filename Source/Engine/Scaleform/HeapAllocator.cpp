@@ -2,6 +2,7 @@
 
 #include "Platform/Console/Memory/EngineAddress.h"
 #include "Platform/Console/Memory/ExpHeap.h"
+#include "Platform/Console/Memory/Poison.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Memory/MemTracker.h"
 #include "Source/Engine/Memory/PoolManager.h"
@@ -127,6 +128,8 @@ void* HeapAllocator::Realloc(void* block, size_t size) {
     if (!block) return fresh;
     if (!fresh) return nullptr;
     if (oldSize == 0) oldSize = static_cast<unsigned long>(Memory::GetMemorySize(block));
+    // The old block is copied whole, past what was asked of it (which the pools keep poisoned).
+    Console::UnpoisonMemory(block, oldSize);
     std::memcpy(fresh, block, size < oldSize ? size : oldSize);
     Free(block);
     return fresh;

@@ -1,6 +1,7 @@
 #include "Source/Engine/TRC/HomeMenu.h"
 
 #include "Platform/Console/GX/GX.h"
+#include "Platform/Console/Memory/Poison.h"
 #include "Platform/Console/MTX/MTX.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/SC/SC.h"
@@ -98,6 +99,7 @@ bool BorrowRegions() {
     }
     homeMenuDataAllocator = {data, data, data + kDataRegionBytes};
     homeMenuBufferAllocator = {buffer, buffer, buffer + kBufferRegionBytes};
+    Console::UnpoisonMemory(buffer, kBufferRegionBytes);
     return true;
 }
 

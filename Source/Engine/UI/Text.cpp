@@ -30,7 +30,7 @@ void RenderText(Graphics::Scene* scene, const RenderTextArgs& args, const char* 
     auto* copy = static_cast<char*>(frame.Alloc((n + 15) & ~size_t(15)));
     void* lineMem = copy ? frame.Alloc(sizeof(Line)) : nullptr;
     if (!lineMem) {
-        frame.pos = framePos;
+        frame.Release(framePos);
         return;
     }
     std::memcpy(copy, text, n);

@@ -134,7 +134,7 @@ const Graphics::Material* TextureFont::MakeBrightMaterial(const Graphics::Materi
     void* modeMem = frame.Alloc(sizeof(Graphics::RenderMode));
     void* materialMem = frame.Alloc(sizeof(Graphics::Material));
     if ((paramBytes && !params) || (stateBytes && !states) || !modeMem || !materialMem) {
-        frame.pos = framePos;
+        frame.Release(framePos);
         return nullptr;
     }
     if (params) {

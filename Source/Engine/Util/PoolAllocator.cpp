@@ -1,5 +1,7 @@
 #include "Source/Engine/Util/PoolAllocator.h"
 
+#include "Platform/Console/Memory/Poison.h"
+
 #include <cassert>
 
 namespace Util {
@@ -28,13 +30,17 @@ void PoolAllocatorBase::Reset() {
 
 void PoolAllocatorBase::Chain() {
     unsigned char* first = Buffer();
+    const auto bytes = static_cast<size_t>(maxBlocks) * static_cast<size_t>(blockSize);
+    Console::UnpoisonMemory(first, bytes);
     for (int i = 0; i < maxBlocks; ++i) Link(first + i * blockSize).Set(i + 1 < maxBlocks ? first + (i + 1) * blockSize : nullptr);
+    Console::PoisonMemory(first, bytes);
     top.Set(first);
 }
 
 void* PoolAllocatorBase::AllocBlock() {
     unsigned char* block = Top();
     assert(block);
+    Console::UnpoisonMemory(block, static_cast<size_t>(blockSize));
     top = Link(block);
     ++size;
     return block;
@@ -43,6 +49,7 @@ void* PoolAllocatorBase::AllocBlock() {
 void PoolAllocatorBase::FreeBlock(void* block) {
     assert(size > 0);
     Link(block).Set(Top());
+    Console::PoisonMemory(block, static_cast<size_t>(blockSize));
     top.Set(static_cast<unsigned char*>(block));
     --size;
 }

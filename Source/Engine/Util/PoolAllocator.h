@@ -3,6 +3,7 @@
 // through their first word. The allocator keeps the console's size (its links are 32-bit engine
 // addresses, so blocks of 4 bytes can hold the chain), and records that embed it, such as a block
 // of memory handles, take as much room as on the console. The caller keeps within maxBlocks.
+// Under the address sanitizer free blocks are poisoned.
 
 #include "Source/Engine/Memory/ThreadStack.h"
 #include "Source/Shared/Pointer32.h"

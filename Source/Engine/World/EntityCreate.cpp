@@ -66,7 +66,9 @@ EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid
 }
 
 void ReleaseDependency(EntityHandleBase* dependency) {
-    if (dependency) dependency->Release(Util::Referrer{});
+    // Handles live in the entity manager's pool: once the manager has ended (objects torn down
+    // after it at the program's end), there is no reference left to give back.
+    if (dependency && GetEntityManager()) dependency->Release(Util::Referrer{});
 }
 
 } // namespace World

@@ -35,7 +35,7 @@ enum class Missing { Refuses, LeavesOut };
 /// when it is of another type or when its entity cannot be made; no reference is then taken.
 EntityHandleBase* ActivateDependency(const EntityHandleBase* owner, uint64_t uid, uint32_t tid, const char* what, Missing missing = Missing::Refuses);
 /// Gives back one reference taken by ActivateDependency (the last one deactivates the entity);
-/// null is ignored.
+/// null, or any handle once the entity manager has ended, is ignored.
 void ReleaseDependency(EntityHandleBase* dependency);
 
 /// Rounds up to a multiple of `alignment` (a power of 2), in the type of `n`.

@@ -130,7 +130,7 @@ ImmediateContextBase::ImmediateContextBase(ImmediatePrototypeEntity* proto, int 
     // A context whose vertex or index memory could not be had must not hand out null memory as
     // if it could be written.
     if ((vertexCount != 0 && !g->vertexData) || (indexCount != 0 && !g->indexData)) {
-        frame.pos = framePos;
+        frame.Release(framePos);
         memory.geomMemUsed = geomMemUsed;
         state = STATE_ERROR;
         return;

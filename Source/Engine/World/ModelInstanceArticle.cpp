@@ -282,7 +282,6 @@ void ModelInstanceArticle::ReleaseTextures() {
 void ModelInstanceArticle::Deactivate() {
     if (!protoEnt) return;
     ReleaseTextures();
-    ReleaseDependency(protoEnt->handle);
     if (lightKitEnt) ReleaseDependency(lightKitEnt->handle);
     for (int i = 0; i < renderCustomizerCount; ++i) ReleaseDependency(renderCustomizers[i].renderCustomizerEntity->handle);
     renderCustomizerCount = 0;
@@ -293,7 +292,11 @@ void ModelInstanceArticle::Deactivate() {
 }
 
 void ModelInstanceArticle::Destroy() {
-    if (protoEnt) model.Destroy();
+    if (!protoEnt) return;
+    // The model reads its prototype's description until it is gone, so the prototype goes last.
+    model.Destroy();
+    ReleaseDependency(protoEnt->handle);
+    protoEnt = nullptr;
 }
 
 void ModelInstanceArticle::Detach() {

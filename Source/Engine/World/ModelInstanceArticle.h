@@ -54,7 +54,7 @@ public:
     /// Builds the article in `mem` (info.memSize bytes aligned to info.memAlign). False, with
     /// everything GetCreateInfo took given back, when a texture is not loaded or a part does not fit.
     bool Create(void* mem, const CreateInfo& info, const ModelInstanceAsset& asset, bool temporary);
-    /// Gives back every reference the article holds.
+    /// Gives back every reference the article holds but its prototype's, which Destroy gives back.
     void Deactivate();
     /// Gives back the textures of the instance parameters.
     void ReleaseTextures();
@@ -67,7 +67,7 @@ public:
     /// their shadow visibility and flags.
     static void ShadowCacheFill(uint64_t protoID, ModelInstanceArticle* article, eShadow castShadow, uint64_t shadowID,
                                 Memory::StackAllocator& allocator);
-    /// Destroys the model, when there is one.
+    /// Destroys the model, when there is one, then gives back its prototype.
     void Destroy();
     /// Takes the model's renderables and geometries out of the scene graph.
     void Detach();

@@ -58,7 +58,7 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
     if (!block || !indexSizes || !streamSizes) {
         OSReport("entity 0x%016llX StaticGeometry: no memory for the builder (%s)\n", static_cast<unsigned long long>(handle->blobUID),
                  block ? "update frame full" : "main heap full");
-        frame.pos = framePos;
+        frame.Release(framePos);
         Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain);
         BuilderData none;
         none.materialEnt = info.materialEnt;
@@ -77,7 +77,7 @@ Entity* StaticGeometryEntity::Create(EntityHandleBase* handle, void* blobData) {
         alloc.Alloc(sizeof(Graphics::VertexBuffer) * a.streamCount, alignof(Graphics::VertexBuffer)));
     if (!CreateBuilderData(alloc, e->builderData, info, a, handle)) {
         e->~StaticGeometryEntity();
-        frame.pos = framePos;
+        frame.Release(framePos);
         Memory::FreeGlobalHeap(block, Memory::GlobalHeapMain);
         return nullptr;
     }

@@ -22,23 +22,23 @@ namespace {
 
 using Zozu::WmlTypeID;
 
-/// An NPC-family action that counts its tear-down.
+/// An NPC-family action that counts its tear-down (kept outside the action: its block is freed).
 class CountingNPCAction final : public zNPCBTAction {
 public:
     uint32_t GetTypeID() const override { return 0x1111; }
     eTaskState Update(float) override { return eTaskState_Complete; }
     void Cleanup() override { ++cleanups; }
     void Deinitialize() override { ++deinits; }
-    int cleanups = 0, deinits = 0;
+    static inline int cleanups = 0, deinits = 0;
 };
 
-/// A laser-turret action, foreign to NPC trees.
+/// A laser-turret action, foreign to NPC trees; counts its tear-down outside its freed block.
 class TurretAction final : public zLaserTurretAIAction {
 public:
     uint32_t GetTypeID() const override { return 0x2222; }
     eTaskState Update(float) override { return eTaskState_Complete; }
     void Cleanup() override { ++cleanups; }
-    int cleanups = 0;
+    static inline int cleanups = 0;
 };
 
 class TurretCondition final : public zLaserTurretAIBTCondition {
@@ -179,6 +179,7 @@ TEST_F(zBTBuilderTest, EveryConditionIsBoundAndSetUpSharedOnesIncluded) {
 }
 
 TEST_F(zBTBuilderTest, NPCBuildersBindTheirFamilyKeepStandardLeavesAndFreeForeignActions) {
+    CountingNPCAction::cleanups = CountingNPCAction::deinits = TurretAction::cleanups = 0;
     zNPCBase* npc = reinterpret_cast<zNPCBase*>(0x100);
     auto* own = zBTFactory::Create<CountingNPCAction>();
     EXPECT_EQ(zNPCBTBindAction(own, eBT_NPC_FAMILY, npc), own);
@@ -190,10 +191,10 @@ TEST_F(zBTBuilderTest, NPCBuildersBindTheirFamilyKeepStandardLeavesAndFreeForeig
     ClearCaptured();
     auto* foreign = zBTFactory::Create<TurretAction>();
     EXPECT_EQ(zNPCBTBindAction(foreign, eBT_NPC_FAMILY, npc), &zBTAction::gActionAlwaysFail);
-    EXPECT_EQ(foreign->cleanups, 1) << "ended before it is replaced";
+    EXPECT_EQ(TurretAction::cleanups, 1) << "ended before it is replaced";
     EXPECT_EQ(zBTFactory::Create<TurretAction>(), foreign) << "and its block is free again";
     zNPCBTBindAction(own, eBT_NPC_BIPLANE_FAMILY, npc);
-    EXPECT_EQ(own->deinits, 1) << "a freed NPC action is deinitialised";
+    EXPECT_EQ(CountingNPCAction::deinits, 1) << "a freed NPC action is deinitialised";
     zNPCBTBindAction(zBTFactory::Create<TurretAction>(), eBT_NPC_FAMILY, npc);
     const std::string out = Captured();
     EXPECT_NE(out.find("0x00002222"), std::string::npos) << out;

@@ -1,5 +1,6 @@
 #include "Engine/Game/zFactory.h"
 
+#include "Platform/Console/Memory/Poison.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "TestSupport.h"
 
@@ -33,7 +34,9 @@ protected:
         for (zFactoryPageInfo* p = factory.freePages; p; p = p->next.Get()) ++n;
         return n;
     }
+    // Reads the whole block, the part past the request too (which the sanitizer build poisons).
     static bool AllZero(const void* p, unsigned int n) {
+        Console::UnpoisonMemory(p, n);
         const auto* b = static_cast<const unsigned char*>(p);
         for (unsigned int i = 0; i < n; ++i)
             if (b[i]) return false;

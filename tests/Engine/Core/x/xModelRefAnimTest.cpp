@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Platform/Console/Memory/Poison.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Source/Engine/Graphics/ModelPrototype.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
@@ -133,7 +134,11 @@ TEST_F(xModelRefAnimTest, AnExhaustedNodePoolLeavesTheModelWithoutNodesAndSaysSo
     EXPECT_NE(Captured().find("reference-instance nodes is used up"), std::string::npos);
     // The nodes taken went back to the pool.
     int free = 0;
-    for (void* node = refAnimPool.FreeList; node; node = static_cast<xModelInstance::RefInstanceAnimation*>(node)->forUseByMemPool) ++free;
+    for (void* node = refAnimPool.FreeList; node; ++free) {
+        void** link = &static_cast<xModelInstance::RefInstanceAnimation*>(node)->forUseByMemPool;
+        Console::UnpoisonMemory(link, sizeof *link); // the pool keeps a free node poisoned
+        node = *link;
+    }
     EXPECT_EQ(free, 3);
 }
 

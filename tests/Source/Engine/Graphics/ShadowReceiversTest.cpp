@@ -64,6 +64,8 @@ protected:
     }
     void TearDown() override {
         Graphics::gperf_shadows = 0;
+        // The pipe as the program's start leaves it: no texture map may still name texels of a case.
+        GXInternal::ResetPipe();
         EngineTest::TearDown();
     }
     ShadowCache& UseCache(int i, const Vector& lower, const Vector& upper) {

@@ -35,7 +35,8 @@ bool FixTestRecord(Zozu::Fixup& f, uint32_t at) {
 std::vector<unsigned char> Record(uint32_t name, uint32_t extra = 0, size_t size = 16) {
     std::vector<unsigned char> b(size);
     Shared::StoreBE<uint32_t>(b.data(), name);
-    Shared::StoreBE<uint32_t>(b.data() + 4, extra);
+    // A record cut short has no room for its optional pointer.
+    if (size >= 8) Shared::StoreBE<uint32_t>(b.data() + 4, extra);
     return b;
 }
 
