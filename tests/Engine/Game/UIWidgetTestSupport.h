@@ -38,13 +38,6 @@ public:
     std::vector<zUIMotionFrame> frames;
 };
 
-/// The widgets the case made: the loader's fixture stops its modules without deactivating the domain,
-/// so the case ends them itself, as the domain's deactivation would (their records lists go with them).
-inline std::vector<Widget*>& MadeWidgets() {
-    static std::vector<Widget*> made;
-    return made;
-}
-
 /// Type index of the controller records the scene tests make widgets of.
 constexpr uint32_t kControllerType = 197;
 
@@ -54,7 +47,6 @@ inline World::Entity* CreateWidget(World::EntityHandleBase* handle, void* data) 
     Widget* widget = World::xOGEntityNew<Widget>(handle);
     if (!widget) return nullptr;
     widget->controller = record;
-    MadeWidgets().push_back(widget);
     zUI_Init(widget, &record->ui);
     return widget;
 }
@@ -133,8 +125,6 @@ protected:
         zUISetCustomSignalHandler(nullptr, nullptr);
         zUI::aspect_ratio = 0.0f;
         SceneObjectTest::TearDown();
-        for (Widget* widget : MadeWidgets()) widget->Deactivate();
-        MadeWidgets().clear();
     }
     /// A controller record of the scene.
     static TestRecord Controller(uint64_t id, const std::string& fields, std::vector<TestLink> links = {}, int baseFlags = 1) {
