@@ -22,13 +22,18 @@ protected:
     void SetUp() override {
         SceneObjectTest::SetUp();
         xMemInitAllocList();
+        // The decal store and the case's scene live in a memory level of their own, popped as a scene's
+        // is once everything that reads them has gone.
+        memoryLevel_ = xMemPushBase();
         xHavok_DeleteAndCreate();
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         kit_.Release();
         SceneObjectTest::TearDown();
+        xMemPopBase(memoryLevel_);
     }
+    int memoryLevel_ = 0;
 
     /// Loads the records with the room, gives the room its floor of `cells` × `cells` squares (two
     /// triangles each) and enters the decal store.

@@ -59,6 +59,15 @@ protected:
         if (globals.sceneCur) zSceneExit(0);
         // The pooled cameras the scene's placed cameras made go with the test's memory.
         zCamPoolBase::EmptyAllPools();
+        // The packs unload as a level's do: their objects are deactivated and let go of what they
+        // filed outside the scene (animation tables, lists of their kind).
+        for (const std::string& name : sceneDomains_) {
+            if (Domains::Domain* d = Mgr()->FindDomain(name.c_str())) {
+                d->domainPriv->QueueUnload();
+                RunUntilStatus(name.c_str(), Domains::Domain::OBSOLETE);
+            }
+        }
+        sceneDomains_.clear();
         LoaderTest::TearDown();
     }
 
@@ -80,6 +89,7 @@ protected:
         Boot();
         const std::string& domain = pack.domains.at(0).name;
         Domains::Domain* d = Load(domain.c_str(), 0);
+        if (d) sceneDomains_.push_back(domain);
         if (!d || !RunUntilStatus(domain.c_str(), Domains::Domain::LOADED)) {
             ADD_FAILURE() << "the pack did not load";
             return false;
@@ -138,6 +148,9 @@ protected:
         for (const TestRecord& r : records) description += Describe(r);
         return LoadScene(description);
     }
+
+    /// The domains LoadScene made, unloaded when the case ends.
+    std::vector<std::string> sceneDomains_;
 
     /// The game object of an id, seen as T (no type check); null when there is none.
     template <typename T = xBase>

@@ -90,6 +90,8 @@ protected:
     void SetUp() override {
         Base::SetUp();
         xMemInitAllocList();
+        // The rig's tables and actions live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         globals.players = zPlayerContainer{};
         savedCamera_ = zViewportNS::viewports[0].zcam;
         zViewportNS::viewports[0].zcam = &camera_;
@@ -111,6 +113,7 @@ protected:
         p_.frame = nullptr;
         zViewportNS::viewports[0].zcam = savedCamera_;
         globals.players = zPlayerContainer{};
+        xMemPopBase(memoryLevel_);
         Base::TearDown();
     }
     /// The player from `record`, driven by `pad`, with his whole table of actions made, reset and
@@ -162,6 +165,7 @@ protected:
     World::xOGModel model_;
     zCam camera_;
     zCam* savedCamera_ = nullptr;
+    int memoryLevel_ = 0;
 };
 
 class CommonPlayerTest : public PlayerRigTest<TestCommonPlayer> {

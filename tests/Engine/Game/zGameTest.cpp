@@ -29,6 +29,7 @@ protected:
         savedTiming = globals.timingGame;
         savedTimer = globals.gameTimer;
         savedTick = globals.lastGameTick;
+        savedScene = globals.sceneCur;
     }
     void TearDown() override {
         globals.runningCinematic = nullptr;
@@ -37,6 +38,7 @@ protected:
         globals.timingGame = savedTiming;
         globals.gameTimer = savedTimer;
         globals.lastGameTick = savedTick;
+        globals.sceneCur = savedScene;
         EngineTest::TearDown();
     }
     eGameMode savedMode{};
@@ -44,6 +46,7 @@ protected:
     bool savedTiming = false;
     decltype(globals.gameTimer) savedTimer{};
     decltype(globals.lastGameTick) savedTick{};
+    zScene* savedScene = nullptr;
 
     // Forgets the last broadcast, so that the next check sees only what follows.
     static void ForgetBroadcast() { zEntEventAllOfType(1, 1); }

@@ -36,6 +36,8 @@ protected:
         Graphics::SceneGraph::ToggleRendering(true);
     }
     void TearDown() override {
+        // The menu's scene ends as the game ends it.
+        zSceneExit(0);
         TRC::g_saveData.curRequest = 0;
         Graphics::SceneGraph::ToggleRendering(true);
         EngineTest::TearDown();

@@ -32,15 +32,29 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The cases register modules of their own, on their stack: the program's lists and mode come back after.
+        savedLists_[0] = g_modlist;
+        savedLists_[1] = g_modlistUpdateSort;
+        savedLists_[2] = g_modlistRenderSort;
+        savedMode_ = zGameModeGet();
         XOrdInit(&g_modlist, kModuleListCapacity, eMemMgrTag_Utils, 0);
         XOrdInit(&g_modlistUpdateSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
         XOrdInit(&g_modlistRenderSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
         zGameModeSwitch_Internal(eGameMode_Game);
     }
+    void TearDown() override {
+        g_modlist = savedLists_[0];
+        g_modlistUpdateSort = savedLists_[1];
+        g_modlistRenderSort = savedLists_[2];
+        zGameModeSwitch_Internal(savedMode_);
+        EngineTest::TearDown();
+    }
     void Register(LoggingModule& m, enModulePriority update, enModulePriority render = MODULE_PRIORITY_NORMAL) {
         zModuleMgr_RegisterModule(&m, 0x54455354, "Test", update, render);
     }
     std::vector<std::string> log;
+    st_XORDEREDARRAY savedLists_[3]{};
+    eGameMode savedMode_{};
 };
 
 TEST_F(zModuleTest, ANewModuleUpdatesWhenPausedAndInCinematicsButSkipsNothing) {

@@ -95,6 +95,9 @@ protected:
 
     void SetUp() override {
         LogicTest::SetUp();
+        // The factory's tables and the case's scene live in a memory level of their own, popped as a
+        // scene's is once everything that reads them has gone.
+        memoryLevel_ = xMemPushBase();
         zBTFactory::SceneInit();
         ASSERT_TRUE(zBTFactory::Ready());
         frame_.mat = g_I3;
@@ -114,7 +117,9 @@ protected:
         globals.players = {};
         zBTFactory::SceneExit();
         LogicTest::TearDown();
+        xMemPopBase(memoryLevel_);
     }
+    int memoryLevel_ = 0;
 
     /// Loads the move points (when there are any), then gives the client its NPC variables.
     void Start(const std::vector<MovePointRecord>& points = {}, std::vector<TestRecord> others = {}) {

@@ -42,6 +42,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The manager's scene tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         gNPCManager.ScenePrepare();
         KillClaimingLogic::claims = false;
         kind.type.logicCreator = &logic;
@@ -60,8 +62,10 @@ protected:
         npc.npcEntity = nullptr;
         body.owner = nullptr;
         gNPCManager.SceneExit();
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
     void Send(const char* event) { zNPCBase::EventWrapper(nullptr, &npc, xWMLTypesEventID(event), nullptr); }
 
     Zozu::NPCAsset asset{};

@@ -32,6 +32,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The manager's scene tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         gNPCManager.ScenePrepare();
         Log().clear();
         asset.EnemyFlags = 1;
@@ -46,8 +48,10 @@ protected:
     void TearDown() override {
         npc.BaseDeactivate();
         gNPCManager.SceneExit();
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     Zozu::NPCAsset asset{};
     NPCTest::RecordingType kind;

@@ -47,6 +47,8 @@ protected:
         xMemInitAllocList();
         savedMode = gGameMode;
         gGameMode = eGameMode_Game;
+        // The manager's scene tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         gNPCManager.ScenePrepare();
         scene = zSceneOpen(zSceneIdOf("JU01"));
         Log().clear();
@@ -69,10 +71,12 @@ protected:
         gNPCManager.SceneExit();
         zSceneRemoveObject(scene, &npc);
         zSceneExit(0);
+        xMemPopBase(memoryLevel_);
         gGameMode = savedMode;
         Host::GetHarness().SetTraces(0);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     eGameMode savedMode{};
     zScene* scene = nullptr;

@@ -23,6 +23,8 @@ protected:
             m->humanPads[i].pad = &humans[i];
             m->aiPads[i].pad = &ais[i];
         }
+        savedPorts_[0] = globals.playerPort;
+        savedPorts_[1] = globals.player2Port;
         globals.playerPort = 0;
         globals.player2Port = -1;
         scene.sceneID = zSceneIdOf("JU01");
@@ -41,6 +43,8 @@ protected:
         *GetPadManager() = zPlayerInputPadMgr{};
         globals.players = zPlayerContainer{};
         globals.sceneCur = nullptr;
+        globals.playerPort = savedPorts_[0];
+        globals.player2Port = savedPorts_[1];
         ScriptedPadTest::TearDown();
     }
     /// One frame: the remotes are read, the manager steps, then each player checks.
@@ -65,6 +69,7 @@ protected:
     zPlayerInputAI ais[zPlayerInputPadMgr::kPlayers];
     zPlayer people[2];
     zScene scene;
+    int savedPorts_[2] = {};
 };
 
 TEST_F(zPlayerInputJoinDropScriptTest, RemoteTwoJoinsWithPlusAndLeavesThroughTheBoxAnsweredYes) {

@@ -49,6 +49,8 @@ struct StandInTrigger : xEnt {
 struct SceneTriggers {
     static inline std::vector<StandInTrigger*> list;
     static void Install() {
+        // Only the stand-ins answer: a level's services left by an earlier case would read them as triggers.
+        gPlayerTriggerServices = zPlayerTriggerServices{};
         gPlayerTriggerServices.count = [] { return static_cast<int>(list.size()); };
         gPlayerTriggerServices.at = [](int i) -> xEnt* { return list[i]; };
         gPlayerTriggerServices.entered = [](xEnt* t) { return &static_cast<StandInTrigger*>(t)->entered; };

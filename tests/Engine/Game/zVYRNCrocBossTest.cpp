@@ -78,6 +78,8 @@ protected:
         factoryBlock_ = Memory::AllocGlobalHeap(kCrocFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
         zNPCManager::factory.Initialize(factoryBlock_, kCrocFactoryBytes, nullptr);
         xMemInitAllocList();
+        // The factory's tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         zBTFactory::SceneInit();
         frame_.mat = g_I3;
         frame_.mat.right = g_X3;
@@ -118,7 +120,9 @@ protected:
         zNPCManager::factory = zFactory{};
         Memory::FreeGlobalHeap(factoryBlock_, Memory::GlobalHeapMain);
         WallNetTest::TearDown();
+        if (memoryLevel_ >= 0) xMemPopBase(memoryLevel_); // none when the set-up stopped before it
     }
+    int memoryLevel_ = -1;
 
     zNPCBase& npc() { return croc_; }
     void MakeProxy() {

@@ -26,6 +26,7 @@ protected:
         savedMode = zGameModeGet();
         savedState = zGameStateGet();
         savedOstrich = zGameGetOstrich();
+        savedScene = globals.sceneCur;
         // The interface, the box queue and the movies start as the program has them.
         g_gameInterface = xGameInterface();
         TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
@@ -45,11 +46,13 @@ protected:
         zGameModeSwitch_Internal(savedMode);
         zGameStateSwitch_Internal(savedState);
         zGameSetOstrich(savedOstrich);
+        globals.sceneCur = savedScene;
         EngineTest::TearDown();
     }
     xGameInterface& gi = g_gameInterface;
     eGameMode savedMode{};
     eGameState savedState{};
+    zScene* savedScene = nullptr;
     _GameOstrich savedOstrich{};
     zScaleform movie;
 };
