@@ -24,6 +24,10 @@
 # the reset another has him send the dog away.
 # After the level's second reset the old man runs to the wall's foot and braces at its ledge hoist, and
 # the boy, driven by remote 1, jumps onto his cane and is lifted.
+# Before remote 1 takes the boy over, the old man at his start stands in the zone of the level's
+# companion command, which sends the boy, still the AI's, along the path the search finds from his
+# start (2, 0.01, -1) over the nav link from (3, 0, 1.5) on the plain patch to (3, 0, 2.2) on the
+# sticky one, to the command's marker at (3, 0, 2.4), where his move-to ends.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -34,7 +38,7 @@ source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input \
     --dump-frames="$work/frames,990"
 # The hoist is what comes after the level's second reset and the dog's outing after the first; every
 # other check reads the first 1151 frames.
@@ -246,6 +250,25 @@ player 0 action 0x00->0x36 "HearingAidIn"'
 # bit 777, then the 120 bits of the quest card that the 110 badge points of the level's start unlock
 # (five gold at 10, eight silver at 5, twenty bronze at 1), whose unlocked state sets a bit past byte
 # 97 of the record.
+# The companion command: the old man's entry into its zone makes it the boy's, its one set hands his
+# move-to the marker, whose search crosses the group's two nets by the nav link: its waypoints are the
+# link's near end, its far end and the marker. The boy ends his move within the move-to's 0.1 of the
+# marker before remote 1 takes him over.
+boy=0x000000020000000E
+before_join=$(sed -n '1,/^input 1 join /p' <<<"$walk")
+command=$(grep -E '^(ai 1 (group|set) |path '"$boy"' (find|done|via|PathEnd))' <<<"$before_join")
+expected="ai 1 group 0x0000000200000B15 on
+ai 1 set 0
+path $boy find (2.0000,0.0100,-1.0000) (3.0000,0.0000,2.4000)
+path $boy done found steps=2 complete=1
+path $boy via (3.0000,0.0000,1.5000) link 0x0000000000000000
+path $boy via (3.0000,0.0000,2.2000) link 0x0000000200000B12
+path $boy via (3.0000,0.0000,2.4000) link 0x0000000000000000
+path $boy PathEnd"
+[ "$command" = "$expected" ] || fail "the command does not send the boy along the path over the nav link: $command"
+end=$(grep '^player 1 pos=' <<<"$before_join" | tail -n 1 | sed 's/^player 1 pos=(\([^,]*\),[^,]*,\([^)]*\)).*/\1 \2/')
+awk -v p="$end" 'BEGIN { split(p, q, " "); dx = q[1] - 3; dz = q[2] - 2.4; exit !(dx * dx + dz * dz <= 0.01) }' ||
+    fail "the boy does not end his move at the command's marker: $end"
 grep -q "save refused" <<<"$err" && fail "the save is refused: $(grep 'save refused' <<<"$err" | head -n 1)"
 grep -qx "inventory badge +110 total=110" <<<"$walk" || fail "the level's start gives the party no badge points: $(grep '^inventory' <<<"$walk" | head -n 3)"
 grep -qx "inventory save 897" <<<"$walk" || fail "the player record is not written with its quest card: $(grep '^inventory save' <<<"$walk" | head -n 3)"
