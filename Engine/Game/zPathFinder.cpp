@@ -225,7 +225,17 @@ void zPathFinder::SearchDone() {
     }
     Host::TracePrint(Host::Trace::Path, "path 0x%016llX done %s steps=%d complete=%d", PathTraceID(owner), found ? "found" : "nopath",
                      found ? path->tail + 1 : 0, found && path->completePath ? 1 : 0);
+    if (found && searchLevel != ePathLevel_None) TraceWaypoints(searchLevel == ePathLevel_WallNet ? wallNetEvaluator : wallNetGroupEvaluator);
     searchLevel = ePathLevel_None;
+}
+
+void zPathFinder::TraceWaypoints(const zPathFinderSearchPathEvaluator& evaluator) const {
+    if (!Host::TraceOn(Host::Trace::Path)) return;
+    for (int i = 0; evaluator.steps && i < evaluator.totalSteps; ++i) {
+        const zPathFinderSearchPathEvaluator::Step& step = evaluator.steps[i];
+        Host::TracePrint(Host::Trace::Path, "path 0x%016llX via (%.4f,%.4f,%.4f) link 0x%016llX", PathTraceID(owner), step.destination.x,
+                         step.destination.y, step.destination.z, static_cast<unsigned long long>(step.navLink ? step.navLink->id : 0));
+    }
 }
 
 void zPathFinder::ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, const xVec3& from, const xVec3& to, const zSearchPath& path) {

@@ -75,6 +75,8 @@ private:
     void FindWallNetPath(zWallNet* wallNet, const xVec3& from, const xVec3& to);
     /// Runs the prepared strategy; a refusal leaves no search running.
     void RunSearch(ePathLevel level);
+    /// Traces the waypoints of a found path, each with the nav link crossed to reach it.
+    void TraceWaypoints(const zPathFinderSearchPathEvaluator& evaluator) const;
     /// Waypoints through a net's triangles: shared-edge crossings and nav-link ends, then the ones a
     /// straight line can skip are dropped.
     static void ProcessWallNetPath(zPathFinderSearchPathEvaluator& evaluator, const xVec3& from, const xVec3& to, const zSearchPath& path);

@@ -3,7 +3,7 @@
 # scene and of the front-end menu, whose party the level keeps, the character scenes' old man, boy
 # and dog made for the menu and again for the level, with their tables, and their first actions (each action manager
 # reset again by the set-up's restart of the players), the old man's and the boy's tuning and idle states and a
-# place line after every update at their player starts, standing on the walkway where the restart put them (the
+# place line after every update from their player starts on the walkway, where the restart put them (the
 # dog stays parked until he is summoned); and the level's two hits on the first player, half a second apart, so
 # that the second falls within the first one's invulnerability (0.7 s).
 # The rumble sphere around the first player's start runs remote 0's motor for 120 frames.
@@ -59,10 +59,17 @@ done
 # The boy's model holds no parameter block: his walk and run speeds are his own default.
 grep -q '^player 1 tuning .* MoveSpeedNormal=0.3,2,6,0,0.8,1 ' <<<"$out" || fail "the boy does not take his default tuning: $(grep '^player 1 tuning ' <<<"$out")"
 # One place line per update from the scene's first frame on; the second player, whom nothing hits,
-# never leaves its place.
+# stands at his start until the level's companion command sends him, the AI's, to its marker at
+# (3, 0, 2.4), where his move ends within 0.1 of it and he stands again.
 places=$(grep -c '^player 1 pos=' <<<"$out")
 [ "$places" -gt 100 ] || fail "the player is updated in only $places frames"
-[ "$(grep -o '^player 1 pos=([^)]*)' <<<"$out" | sort -u | wc -l)" = 1 ] || fail "the idle player moves: $(grep '^player 1 pos=' <<<"$out" | sort -u | head -n 3)"
+boy=$(grep -o '^player 1 pos=([^,]*,[^,]*,[^)]*)' <<<"$out" | uniq)
+[ "$(head -n 1 <<<"$boy")" = "player 1 pos=(2.0000,0.0100,-1.0000)" ] || fail "the boy does not stand at his start first: $(head -n 1 <<<"$boy")"
+last=$(tail -n 1 <<<"$boy" | sed 's/^player 1 pos=(\([^,]*\),[^,]*,\([^)]*\))$/\1 \2/')
+awk -v p="$last" 'BEGIN { split(p, q, " "); dx = q[1] - 3; dz = q[2] - 2.4; exit !(dx * dx + dz * dz <= 0.01) }' ||
+    fail "the boy does not stop at the command's marker: $last"
+[ "$(grep -c '^player 1 pos=.* tier=0$' <<<"$(tail -n 20 <<<"$(grep '^player 1 pos=' <<<"$out")")")" = 20 ] ||
+    fail "the boy does not stand still at the command's marker: $(grep '^player 1 pos=' <<<"$out" | tail -n 1)"
 
 # The hits: "Hit" records of damage 1 (0x3F800000) from the two timers, less than 0.7 s (42 frames) apart.
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=606 --input="$menu_start" --trace=frame,events

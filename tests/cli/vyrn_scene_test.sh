@@ -23,12 +23,12 @@ state scene eInitObjects
 state scene eSceneInit
 state app eScenePostInit"
 [ "$states" = "$expected" ] || fail "the scene init does not walk its states in order: $states"
-grep -qx "scene JU01 init objects 150 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
+grep -qx "scene JU01 init objects 156 maxbombs 20 idledelay 5 lodfade 4" <<<"$out" || fail "the scene's init is not traced: $(grep '^scene' <<<"$out" | head -n 3)"
 grep -qx "scene JU01 setup" <<<"$out" || fail "the scene is not set up"
 
 # The scene init builds the level's behaviour tree (the boy's set's root) before its objects set up.
 before_objects=$(sed -n '/^state scene eInitObjects$/,/^scene JU01 init objects /p' <<<"$out")
-grep -qx "bt tree 0x0000000200006502 built nodes=4" <<<"$before_objects" || fail "the behaviour tree is not built at the scene's init: $(grep '^bt ' <<<"$out" | head -n 3)"
+grep -qx "bt tree 0x0000000200006502 built nodes=7" <<<"$before_objects" || fail "the behaviour tree is not built at the scene's init: $(grep '^bt ' <<<"$out" | head -n 3)"
 
 # The curve and the move points are made at load; the scene's set-up connects the move points, in
 # list order: three consecutive control points take Bezier indices 1, 2, 0, and the child id that

@@ -10,6 +10,8 @@
 # where a timer's damage leaves the party under 1 health and asks for a save; the same box switches
 # the first viewport to a point-of-interest camera, whose view keeps to the ground under him while the
 # balloon cluster carries him (his last good height is then the safe place's).
+# On his way to the patch a trigger box switches the first viewport to a rail camera behind him,
+# whose camera curve runs along his walk, and which follows him until he is felled.
 # The level's reset then restarts him at his start with his health refilled: the next hit leaves him
 # 5 of his 6. Back on his feet, he runs back and along +x into the step-up zone's obstacles: over the
 # 0.2 one, up the 0.45 one (the step-up, "Ledge01", whose clip lifts him on to it), and against the
@@ -24,6 +26,10 @@
 # the reset another has him send the dog away.
 # After the level's second reset the old man runs to the wall's foot and braces at its ledge hoist, and
 # the boy, driven by remote 1, jumps onto his cane and is lifted.
+# Before remote 1 takes the boy over, the old man at his start stands in the zone of the level's
+# companion command, which sends the boy, still the AI's, along the path the search finds from his
+# start (2, 0.01, -1) over the nav link from (3, 0, 1.5) on the plain patch to (3, 0, 2.2) on the
+# sticky one, to the command's marker at (3, 0, 2.4), where his move-to ends.
 # Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -34,7 +40,7 @@ source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device \
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input \
     --dump-frames="$work/frames,990"
 # The hoist is what comes after the level's second reset and the dog's outing after the first; every
 # other check reads the first 1151 frames.
@@ -83,7 +89,7 @@ player 0 action 0x21->0x00 "Idle01"'
 [ "$(grep -A 5 '^combat 0 hit damage=1 source=21 ' <<<"$faint")" = "$expected" ] || fail "the first player does not faint and float down: $faint"
 # The same entry switches the first viewport to the point-of-interest camera, which frames him with
 # the move point at the origin: while the balloon carries him its view keeps to the ground he will
-# land on, until the rail camera takes over on the way down.
+# land on, until the level's reset.
 sed -n '/^event 0x0000000200000020 0x0000000200000510 Switch /,/^player 0 action .*->0x21 "FaintIn01"$/p' <<<"$walk" | grep -qx 'camera vp=0 switch poi cut 0' ||
     fail "the trigger box does not switch to the point-of-interest camera: $(grep '^camera vp=0 switch' <<<"$walk")"
 poi=$(sed -n 's/^camera vp=0 primary=poi owner=0x200000510 pos=([^,]*,\([^,]*\),.*/\1/p' <<<"$walk")
@@ -216,15 +222,24 @@ event 0x0000000000000000 0x0000000200000504 FadeUpDone
 camera vp=0 primary=blend s=1.0000
 event 0x0000000000000000 0x0000000200000503 CameraTransitionDone'
 [ "$cues" = "$expected" ] || fail "the reset's camera cues and fade are not the expected ones: $cues"
-# The rail camera beside the walkway: a trigger on the balloon's way down switches the first viewport
-# to it once, before the reset, and every frame it stands on its camera curve 6 to the -x side, kept
-# about 1 above the ground he lands on while the balloon lowers him.
+# The rail camera behind him: a trigger box across his walk to the sticky patch switches the first
+# viewport to it once, before the reset. Every frame it stands on its camera curve, the line through
+# (-1.6166, 2.3, -7.2801) along his walk's direction (0.2577, 0, 0.9662), 2.3 above the ground, and it
+# follows him along it: from its first frame to its last it moves at least as far as he does between
+# them.
 first_walk=$(sed -n '1,/^scene JU01 reset 1$/p' <<<"$out")
 [ "$(grep -c '^camera vp=0 switch rail cut 0$' <<<"$first_walk")" = 1 ] || fail "the rail camera is not switched in once: $(grep 'switch' <<<"$out")"
 rail=$(grep '^camera vp=0 primary=rail owner=0x200000520 ' <<<"$first_walk" | sed 's/.* pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
-[ "$(sort -u <<<"$rail" | wc -l)" -gt 10 ] || fail "the rail camera does not follow him: $rail"
-awk '{ if ($1 != "-6.0000" || $2 > 1.1) exit 1 }' <<<"$rail" ||
-    fail "the rail camera leaves its curve or rises off the ground under the balloon: $rail"
+[ -n "$rail" ] || fail "the rail camera is never shown"
+awk '{ off = ($1 + 1.6166) * 0.9662 - ($3 + 7.2801) * 0.2577; if ($2 != "2.3000" || off > 0.001 || off < -0.001) exit 1 }' <<<"$rail" ||
+    fail "the rail camera leaves its curve: $(head -n 3 <<<"$rail")"
+while_rail=$(awk '/^camera vp=0 primary=rail / { on = 1 } on { print }' <<<"$first_walk" | sed -n '1,/^camera vp=0 primary=[^r]/p')
+walked=$(grep '^player 0 pos=' <<<"$while_rail" | sed 's/^player 0 pos=(\([^,]*\),\([^,]*\),\([^)]*\)).*/\1 \2 \3/')
+distance() { awk 'NR == 1 { x = $1; y = $2; z = $3 } END { printf "%.4f\n", sqrt(($1 - x)^2 + ($2 - y)^2 + ($3 - z)^2) }'; }
+moved=$(distance <<<"$rail")
+walk_length=$(distance <<<"$walked")
+awk -v c="$moved" -v w="$walk_length" 'BEGIN { exit !(w > 1 && c >= w) }' ||
+    fail "the rail camera moves $moved along its curve while he walks $walk_length"
 # The pry point on the wall top offers itself to the old man standing in its box; B makes it current,
 # his manager walks him to its marker (he stands there already) and starts it, and he begins to pry.
 pry=$(grep -E '^(device 0 [^ ]+( ctx=26)? 0x0000000200000900|player 0 action 0x00->0x34 .*)$' <<<"$out" | uniq | head -n 4)
@@ -246,6 +261,25 @@ player 0 action 0x00->0x36 "HearingAidIn"'
 # bit 777, then the 120 bits of the quest card that the 110 badge points of the level's start unlock
 # (five gold at 10, eight silver at 5, twenty bronze at 1), whose unlocked state sets a bit past byte
 # 97 of the record.
+# The companion command: the old man's entry into its zone makes it the boy's, its one set hands his
+# move-to the marker, whose search crosses the group's two nets by the nav link: its waypoints are the
+# link's near end, its far end and the marker. The boy ends his move within the move-to's 0.1 of the
+# marker before remote 1 takes him over.
+boy=0x000000020000000E
+before_join=$(sed -n '1,/^input 1 join /p' <<<"$walk")
+command=$(grep -E '^(ai 1 (group|set) |path '"$boy"' (find|done|via|PathEnd))' <<<"$before_join")
+expected="ai 1 group 0x0000000200000B15 on
+ai 1 set 0
+path $boy find (2.0000,0.0100,-1.0000) (3.0000,0.0000,2.4000)
+path $boy done found steps=2 complete=1
+path $boy via (3.0000,0.0000,1.5000) link 0x0000000000000000
+path $boy via (3.0000,0.0000,2.2000) link 0x0000000200000B12
+path $boy via (3.0000,0.0000,2.4000) link 0x0000000000000000
+path $boy PathEnd"
+[ "$command" = "$expected" ] || fail "the command does not send the boy along the path over the nav link: $command"
+end=$(grep '^player 1 pos=' <<<"$before_join" | tail -n 1 | sed 's/^player 1 pos=(\([^,]*\),[^,]*,\([^)]*\)).*/\1 \2/')
+awk -v p="$end" 'BEGIN { split(p, q, " "); dx = q[1] - 3; dz = q[2] - 2.4; exit !(dx * dx + dz * dz <= 0.01) }' ||
+    fail "the boy does not end his move at the command's marker: $end"
 grep -q "save refused" <<<"$err" && fail "the save is refused: $(grep 'save refused' <<<"$err" | head -n 1)"
 grep -qx "inventory badge +110 total=110" <<<"$walk" || fail "the level's start gives the party no badge points: $(grep '^inventory' <<<"$walk" | head -n 3)"
 grep -qx "inventory save 897" <<<"$walk" || fail "the player record is not written with its quest card: $(grep '^inventory save' <<<"$walk" | head -n 3)"
