@@ -9,7 +9,10 @@
 // workers.
 
 #include "bench/DemoFrameBenchRig.h"
+#include "bench/EffectBenchRecords.h"
 #include "bench/ImmediateModelBenchRig.h"
+#include "bench/NPCWalkBenchRig.h"
+#include "bench/TransformWidget.h"
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
@@ -60,7 +63,7 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kNPCs = 20;
 constexpr int kProps = 100;
 constexpr int kParticles = 1024;
-constexpr int kHudWidgets = 64;
+constexpr int kTransformWidgets = 64;
 constexpr unsigned int kNPCFactoryBytes = 64 * 1024;
 
 // The frame memory the effects build their quads in (the level's frame made the render build buffer).
@@ -81,43 +84,6 @@ struct EffectFrameMemory {
     int level = 0;
 };
 
-void PutFloat(std::vector<unsigned char>& b, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(v >> s));
-}
-
-// The patrol: one second at 30 frames a second of 1 unit forward and a quarter turn, on translation
-// and yaw tracks, looped, so that each NPC walks a closed round.
-std::vector<unsigned char> PatrolClip() {
-    std::vector<unsigned char> b;
-    PutFloat(b, 1.0f);
-    PutFloat(b, 30.0f);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(30u >> s));
-    b.resize(0x32, 0);
-    b.push_back(0);
-    b.push_back(0x30);
-    b.resize(0x3C, 0);
-    for (int f = 0; f <= 30; ++f) {
-        PutFloat(b, 0.0f);
-        PutFloat(b, 0.0f);
-        PutFloat(b, static_cast<float>(f) / 30.0f);
-        PutFloat(b, 1.5707964f * static_cast<float>(f) / 30.0f);
-    }
-    return b;
-}
-
-struct PatrolNPC {
-    Zozu::NPCAsset asset{};
-    zNPCBase npc;
-    zNPCEntity body;
-    World::xOGModel model;
-    xAnimPlay play{};
-    xAnimSingle single{};
-    xAnimState state{};
-    xAnimFile file{};
-    void* blobs[1] = {};
-};
 
 // The NPCs walk by their bodies' velocity, each on its own round, 3 units apart.
 class Patrols {
@@ -126,7 +92,7 @@ public:
         block_ = Memory::AllocGlobalHeap(kNPCFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
         zNPCManager::factory.Initialize(block_, kNPCFactoryBytes, nullptr);
         for (int i = 0; i < kNPCs; ++i) {
-            PatrolNPC& n = npcs_[i];
+            WalkingBenchNPC& n = npcs_[i];
             const float x = 3.0f * static_cast<float>(i % 5) - 6.0f, z = 3.0f * static_cast<float>(i / 5) - 12.0f;
             for (auto& s : n.asset.EntAsset.Scale) s = 1.0f;
             n.asset.EntAsset.Pos[0] = x;
@@ -152,7 +118,7 @@ public:
         }
     }
     ~Patrols() {
-        for (PatrolNPC& n : npcs_) {
+        for (WalkingBenchNPC& n : npcs_) {
             n.body.ogModel = nullptr;
             n.body.Detached(nullptr);
             n.npc.npcEntity = nullptr;
@@ -165,7 +131,7 @@ public:
 
     void Update(float dt) {
         const float next = time_ + dt > 1.0f ? 0.0f : time_ + dt;
-        for (PatrolNPC& n : npcs_) {
+        for (WalkingBenchNPC& n : npcs_) {
             n.single.LastTime = time_;
             n.single.Time = next;
             n.body.PreUpdate(dt);
@@ -177,8 +143,8 @@ public:
     }
 
 private:
-    std::vector<unsigned char> clip_ = PatrolClip();
-    std::array<PatrolNPC, kNPCs> npcs_;
+    std::vector<unsigned char> clip_ = WalkClip();
+    std::array<WalkingBenchNPC, kNPCs> npcs_;
     void* block_ = nullptr;
     float time_ = 0.0f;
 };
@@ -222,47 +188,6 @@ private:
     std::unique_ptr<xHavokPhysicsObject[]> crates_ = std::make_unique<xHavokPhysicsObject[]>(kProps);
 };
 
-// Full rain falling a little sideways, fast enough that streaks leave and are replaced every frame.
-void FullRainRecord(Zozu::RainControl& r) {
-    std::memset(&r, 0, sizeof r);
-    r.base.baseType = Rain::zRainControl::kTypeIndex;
-    r.intensity = 1.0f;
-    r.direction[0] = 0.2f;
-    r.direction[1] = -1.0f;
-    r.ScreenEffect.speed = 2.0f;
-    r.ScreenEffect.life = 0.5f;
-    r.ScreenEffect.length = 24.0f;
-    r.ScreenEffect.width = 2.0f;
-    r.ScreenEffect.color.r = r.ScreenEffect.color.g = r.ScreenEffect.color.b = r.ScreenEffect.color.a = 0.8f;
-}
-
-// Ageless particles in a sphere of radius 5 drifting slowly, sized and tinted along their life.
-Zozu::FXParticleSystem* ParticleRecord() {
-    auto* r = static_cast<Zozu::FXParticleSystem*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::FXParticleSystem), 0, eMemMgrTag_Particle));
-    r->base.baseType = FX::Particles::zFXParticleSystem::kTypeIndex;
-    r->EmitRateMin = r->EmitRateMax = static_cast<float>(kParticles);
-    r->Burst = 1;
-    r->Rotation = Zozu::FXParticleSystem::RANDOM_INITIAL;
-    r->RotationUpdate = Zozu::FXParticleSystem::ByAcceleration;
-    r->RotationMin = 30.0f;
-    r->RotationMax = 90.0f;
-    r->VelocityMagnitude = 0.5f;
-    r->SpeedScaleMin = 0.5f;
-    r->SpeedScaleMax = 1.5f;
-    r->textureDataType = Zozu::FXParticleSystem::FullTexture;
-    r->Rows = r->Columns = 2;
-    r->FPS = 8.0f;
-    r->WidthMin = r->HeightMin = 0.5f;
-    r->WidthMax = r->HeightMax = 1.0f;
-    r->AlphaMin = 0.5f;
-    r->AlphaMax = 1.0f;
-    r->ColorMax[0] = r->ColorMax[1] = r->ColorMax[2] = 1.0f;
-    r->cullPriority = -2147483647;
-    auto& volume = const_cast<Zozu::EmitVolumeAsset&>(Zozu::EmitVolumeOf(*r));
-    volume.type = static_cast<uint32_t>(Zozu::VolumeType::Sphere);
-    volume.params.sphere.radius = 5.0f;
-    return r;
-}
 
 // The rain and the particle system over the one viewport of the level, each drawing through an
 // immediate model of its own.
@@ -281,7 +206,7 @@ public:
         xrand_RandomInit();
         Rain::OnSceneEnter();
         Rain::Local::sScreenImmProto = &rainModel_.model.proto;
-        FullRainRecord(rainRecord_);
+        RainBenchRecord(rainRecord_);
         rain_.Init(&rainRecord_);
         rain_.Setup();
         Rain::Local::sRainTexture = &rainTexture_;
@@ -293,7 +218,7 @@ public:
         particles_ = new (xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::Particles::zFXParticleSystem), 0, eMemMgrTag_EntityMisc))
             FX::Particles::zFXParticleSystem();
         particles_->typeID = FX::Particles::zFXParticleSystem::kTypeIndex;
-        particles_->Construct(ParticleRecord());
+        particles_->Construct(ParticleBenchRecord(static_cast<float>(kParticles)));
         particles_->BatchSetup(false);
         xParticleBatchNS::systems[particles_->mBatchSysID].entity = &particleModel_.model.proto;
         xMat4x3 at{};
@@ -336,23 +261,13 @@ private:
     FX::Particles::zFXParticleSystem* particles_ = nullptr;
 };
 
-// A widget whose drawing builds its transform, as every real widget's drawing starts.
-class HudWidget : public zUI {
-public:
-    uint64_t GetSortKey() const override { return id; }
-    void DoRender() const override {
-        Math::Matrix43 m;
-        GetTransform(m);
-        benchmark::DoNotOptimize(m);
-    }
-};
 
 // The HUD's widgets in the UI manager's table, all shown.
 class Hud {
 public:
     Hud() {
         zUI::aspect_ratio = 4.0f / 3.0f;
-        for (int i = 0; i < kHudWidgets; ++i) {
+        for (int i = 0; i < kTransformWidgets; ++i) {
             Zozu::zUI& r = records_[i];
             r = Zozu::zUI{};
             r.Transform[0] = r.Transform[5] = r.Transform[10] = 1.0f;
@@ -366,7 +281,7 @@ public:
             widgets_[i].baseFlags |= kBaseEnabled;
             uiElements[i] = &widgets_[i];
         }
-        uiElementCount = kHudWidgets;
+        uiElementCount = kTransformWidgets;
     }
     ~Hud() {
         uiElementCount = 0;
@@ -382,8 +297,8 @@ public:
     }
 
 private:
-    std::array<Zozu::zUI, kHudWidgets> records_;
-    std::array<HudWidget, kHudWidgets> widgets_;
+    std::array<Zozu::zUI, kTransformWidgets> records_;
+    std::array<TransformWidget, kTransformWidgets> widgets_;
 };
 
 enum Stage { kSceneUpdate, kPhysics, kAnimation, kEffects, kUI, kPicture, kStageCount };

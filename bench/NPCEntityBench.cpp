@@ -3,6 +3,7 @@
 // through its pre-update, movement and post-update. Goal: 1% of a 60 Hz frame, the physics world's
 // own step excluded.
 
+#include "bench/NPCWalkBenchRig.h"
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimFile.h"
 #include "Engine/Core/x/xModel.h"
@@ -25,46 +26,9 @@
 namespace {
 
 constexpr double kNPCEntityFrameGoalSeconds = 0.01 * (1.0 / 60.0);
-constexpr int kBenchNPCs = 100;
+constexpr int kWalkingBenchNPCs = 100;
 constexpr unsigned int kBenchFactoryBytes = 256 * 1024;
 
-void PutFloat(std::vector<unsigned char>& b, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(v >> s));
-}
-
-// A one-second walk at 30 frames a second: 1 unit forward and a quarter turn, on translation and
-// yaw tracks.
-std::vector<unsigned char> WalkClip() {
-    std::vector<unsigned char> b;
-    PutFloat(b, 1.0f);
-    PutFloat(b, 30.0f);
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(30u >> s));
-    b.resize(0x32, 0);
-    b.push_back(0);
-    b.push_back(0x30);
-    b.resize(0x3C, 0);
-    for (int f = 0; f <= 30; ++f) {
-        PutFloat(b, 0.0f);
-        PutFloat(b, 0.0f);
-        PutFloat(b, static_cast<float>(f) / 30.0f);
-        PutFloat(b, 1.5707964f * static_cast<float>(f) / 30.0f);
-    }
-    return b;
-}
-
-struct BenchNPC {
-    Zozu::NPCAsset asset{};
-    zNPCBase npc;
-    zNPCEntity body;
-    World::xOGModel model;
-    xAnimPlay play{};
-    xAnimSingle single{};
-    xAnimState state{};
-    xAnimFile file{};
-    void* blobs[1] = {};
-};
 
 void BM_NPCBodiesOfAHundredNPCs(benchmark::State& state) {
     Memory::CreateThreadStack(0x80000, 0);
@@ -72,9 +36,9 @@ void BM_NPCBodiesOfAHundredNPCs(benchmark::State& state) {
     void* block = Memory::AllocGlobalHeap(kBenchFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
     zNPCManager::factory.Initialize(block, kBenchFactoryBytes, nullptr);
     const std::vector<unsigned char> clip = WalkClip();
-    const auto npcs = std::make_unique<BenchNPC[]>(kBenchNPCs);
-    for (int i = 0; i < kBenchNPCs; ++i) {
-        BenchNPC& n = npcs[i];
+    const auto npcs = std::make_unique<WalkingBenchNPC[]>(kWalkingBenchNPCs);
+    for (int i = 0; i < kWalkingBenchNPCs; ++i) {
+        WalkingBenchNPC& n = npcs[i];
         for (auto& s : n.asset.EntAsset.Scale) s = 1.0f;
         n.asset.EntAsset.Pos[0] = 200.0f + 3.0f * static_cast<float>(i);
         n.npc.present = n.npc.alive = true;
@@ -106,8 +70,8 @@ void BM_NPCBodiesOfAHundredNPCs(benchmark::State& state) {
     const float dt = 1.0f / 60.0f;
     float t = 0.0f, sum = 0.0f;
     for (auto _ : state) {
-        for (int i = 0; i < kBenchNPCs; ++i) {
-            BenchNPC& n = npcs[i];
+        for (int i = 0; i < kWalkingBenchNPCs; ++i) {
+            WalkingBenchNPC& n = npcs[i];
             n.single.LastTime = t;
             n.single.Time = t + dt > 1.0f ? 0.0f : t + dt;
             n.body.PreUpdate(dt);
@@ -122,7 +86,7 @@ void BM_NPCBodiesOfAHundredNPCs(benchmark::State& state) {
     state.counters["frame_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = kNPCEntityFrameGoalSeconds;
-    for (int i = 0; i < kBenchNPCs; ++i) {
+    for (int i = 0; i < kWalkingBenchNPCs; ++i) {
         npcs[i].body.ogModel = nullptr;
         npcs[i].body.Detached(nullptr);
         npcs[i].npc.npcEntity = nullptr;

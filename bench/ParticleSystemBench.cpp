@@ -24,6 +24,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/EffectBenchRecords.h"
 #include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
@@ -36,33 +37,6 @@ namespace {
 constexpr double kParticleSystemFrameGoalSeconds = 0.03 * (1.0 / 60.0);
 constexpr int kParticleSystemBenchParticles = 1024;
 
-// Ageless particles in a sphere of radius 5 drifting slowly, sized and tinted along their life.
-Zozu::FXParticleSystem* ParticleBenchRecord() {
-    auto* r = static_cast<Zozu::FXParticleSystem*>(xMemAlloc(Memory::GlobalHeapMain, sizeof(Zozu::FXParticleSystem), 0, eMemMgrTag_Particle));
-    r->base.baseType = FX::Particles::zFXParticleSystem::kTypeIndex;
-    r->EmitRateMin = r->EmitRateMax = 1024.0f;
-    r->Burst = 1;
-    r->Rotation = Zozu::FXParticleSystem::RANDOM_INITIAL;
-    r->RotationUpdate = Zozu::FXParticleSystem::ByAcceleration;
-    r->RotationMin = 30.0f;
-    r->RotationMax = 90.0f;
-    r->VelocityMagnitude = 0.5f;
-    r->SpeedScaleMin = 0.5f;
-    r->SpeedScaleMax = 1.5f;
-    r->textureDataType = Zozu::FXParticleSystem::FullTexture;
-    r->Rows = r->Columns = 2;
-    r->FPS = 8.0f;
-    r->WidthMin = r->HeightMin = 0.5f;
-    r->WidthMax = r->HeightMax = 1.0f;
-    r->AlphaMin = 0.5f;
-    r->AlphaMax = 1.0f;
-    r->ColorMax[0] = r->ColorMax[1] = r->ColorMax[2] = 1.0f;
-    r->cullPriority = -2147483647;
-    auto& volume = const_cast<Zozu::EmitVolumeAsset&>(Zozu::EmitVolumeOf(*r));
-    volume.type = static_cast<uint32_t>(Zozu::VolumeType::Sphere);
-    volume.params.sphere.radius = 5.0f;
-    return r;
-}
 
 void BM_ParticleSystemFrame(benchmark::State& state) {
     FrameMemoryBenchRig frameMemory;
@@ -78,7 +52,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     auto* system = new (xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::Particles::zFXParticleSystem), 0, eMemMgrTag_EntityMisc))
         FX::Particles::zFXParticleSystem();
     system->typeID = FX::Particles::zFXParticleSystem::kTypeIndex;
-    system->Construct(ParticleBenchRecord());
+    system->Construct(ParticleBenchRecord(1024.0f));
     system->BatchSetup(false);
     xParticleBatchNS::systems[system->mBatchSysID].entity = &rig.model.proto;
     const xParticleBatchNS::internal_system& batch = xParticleBatchNS::systems[system->mBatchSysID];

@@ -22,6 +22,7 @@
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "bench/EffectBenchRecords.h"
 #include "bench/FrameMemoryBenchRig.h"
 #include "bench/ImmediateModelBenchRig.h"
 
@@ -34,19 +35,6 @@ namespace {
 constexpr double kRainFrameGoalSeconds = 0.0001;
 constexpr int kRainBenchViewports = 2;
 
-// Full rain falling a little sideways, fast enough that streaks leave and are replaced every frame.
-void RainBenchRecord(Zozu::RainControl& r) {
-    std::memset(&r, 0, sizeof r);
-    r.base.baseType = Rain::zRainControl::kTypeIndex;
-    r.intensity = 1.0f;
-    r.direction[0] = 0.2f;
-    r.direction[1] = -1.0f;
-    r.ScreenEffect.speed = 2.0f;
-    r.ScreenEffect.life = 0.5f;
-    r.ScreenEffect.length = 24.0f;
-    r.ScreenEffect.width = 2.0f;
-    r.ScreenEffect.color.r = r.ScreenEffect.color.g = r.ScreenEffect.color.b = r.ScreenEffect.color.a = 0.8f;
-}
 
 void BM_RainFrame(benchmark::State& state) {
     FrameMemoryBenchRig frameMemory;

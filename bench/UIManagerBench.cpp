@@ -2,6 +2,7 @@
 // (so each runs its pad input pass), every other one moving along a looping motion, then the render
 // pass over all of them from back to front. Goal: under 0.3 ms.
 
+#include "bench/TransformWidget.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zUIMotion.h"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr double kUIFrameGoalSeconds = 0.3e-3;
 
-// A widget whose drawing only builds its transform, as every real widget's drawing starts.
-class BenchWidget : public zUI {
-public:
-    uint64_t GetSortKey() const override { return id; }
-    void DoRender() const override {
-        Math::Matrix43 m;
-        GetTransform(m);
-        benchmark::DoNotOptimize(m);
-    }
-};
 
 // A motion of one move command, looping over a second.
 struct MoveMotion {
@@ -35,7 +26,7 @@ struct MoveMotion {
 void BM_UIManagerFrame(benchmark::State& state) {
     zUI::aspect_ratio = 16.0f / 9.0f;
     auto records = std::make_unique<Zozu::zUI[]>(kUIMgrMaxElements);
-    auto widgets = std::make_unique<BenchWidget[]>(kUIMgrMaxElements);
+    auto widgets = std::make_unique<TransformWidget[]>(kUIMgrMaxElements);
     MoveMotion move{};
     move.motion.cmdCount = 1;
     move.motion.cmdSize = 44;
