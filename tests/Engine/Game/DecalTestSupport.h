@@ -15,25 +15,20 @@
 #include <string>
 #include <vector>
 
-class DecalSceneTest : public SceneObjectTest {
+class DecalSceneTest : public LevelSceneObjectTest {
 protected:
     static constexpr uint64_t kDecalTestRoom = 0x0D10;
 
+    // The decal store and the case's scene live in the case's memory level.
     void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
-        // The decal store and the case's scene live in a memory level of their own, popped as a scene's
-        // is once everything that reads them has gone.
-        memoryLevel_ = xMemPushBase();
+        LevelSceneObjectTest::SetUp();
         xHavok_DeleteAndCreate();
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         kit_.Release();
-        SceneObjectTest::TearDown();
-        xMemPopBase(memoryLevel_);
+        LevelSceneObjectTest::TearDown();
     }
-    int memoryLevel_ = 0;
 
     /// Loads the records with the room, gives the room its floor of `cells` × `cells` squares (two
     /// triangles each) and enters the decal store.

@@ -5,6 +5,7 @@
 // and their links.
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
@@ -157,4 +158,21 @@ protected:
     static T* Find(uint64_t id) {
         return static_cast<T*>(zSceneFindObject(id));
     }
+};
+
+/// A scene test whose case runs in a memory level of its own (what its objects take from the level's
+/// memory), popped as a scene's is once the scene and its packs have gone.
+class LevelSceneObjectTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList();
+        level_ = xMemPushBase();
+    }
+    void TearDown() override {
+        SceneObjectTest::TearDown();
+        xMemPopBase(level_);
+    }
+
+    int level_ = 0;
 };

@@ -62,21 +62,8 @@ std::string KindRecord(uint64_t id, const Kind& made, const char* claimed) {
            (fields.empty() ? "" : "  " + fields + "\n") + "  pad " + std::to_string(made.bytes - 16 - fieldBytes) + "\n";
 }
 
-class zKindClaimTest : public SceneObjectTest {
-protected:
-    void SetUp() override {
-        SceneObjectTest::SetUp();
-        // Triggers take their frames from the level's memory.
-        xMemInitAllocList();
-        level_ = xMemPushBase();
-    }
-    void TearDown() override {
-        SceneObjectTest::TearDown();
-        xMemPopBase(level_);
-    }
-
-    int level_ = 0;
-};
+// Triggers take their frames from the level's memory.
+class zKindClaimTest : public LevelSceneObjectTest {};
 
 TEST_F(zKindClaimTest, ARecordClaimingAnotherKindIsRefusedNamingBothTypes) {
     std::string description = "domain logic\nparcel P\n";

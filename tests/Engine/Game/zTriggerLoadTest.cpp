@@ -36,17 +36,8 @@ std::string LoadVolume(uint64_t id, int count, const std::string& vertices, floa
            (vertices.empty() ? "\n" : "\n  f32 " + vertices + "\n");
 }
 
-class zTriggerLoadTest : public SceneObjectTest {
+class zTriggerLoadTest : public LevelSceneObjectTest {
 protected:
-    void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
-        level_ = xMemPushBase();
-    }
-    void TearDown() override {
-        SceneObjectTest::TearDown();
-        xMemPopBase(level_);
-    }
     bool Load() {
         const std::string square = "0.0 0.0 0.0 2.0 0.0 0.0 2.0 0.0 2.0 0.0 0.0 2.0";
         return LoadScene("domain logic\nparcel P\n" + LoadVolume(kLoadVolume, 4, square, 1.0f) + LoadPolygonTrigger(kLoadPolygon, kLoadVolume) +
@@ -56,8 +47,6 @@ protected:
                          LoadBoxTrigger(kLoadBox, "2.0 0.0 0.0 5.0 0.0 1.0 0.0 0.0 0.0 0.0 2.0 0.0"));
     }
     static zTrigger* T(uint64_t id) { return zTriggerOf(zSceneFindObject(id)); }
-
-    int level_ = 0;
 };
 
 TEST_F(zTriggerLoadTest, BadShapesAreRefusedNamingTheirIds) {
