@@ -87,9 +87,11 @@ void zBTParallelTask::ChildDone(eTaskState state) {
     ResumeSelf();
 }
 
+// A child that ended in an earlier update has been destroyed and its block given back: only the
+// children still running are looked at.
 void zBTParallelTask::AbortChildren() {
     for (int i = 0; i < childrenCount; ++i)
-        if (children[i] && children[i]->owner == this) AbortTask(children[i]);
+        if (children[i] && interpreter->Runs(children[i]) && children[i]->owner == this) AbortTask(children[i]);
 }
 
 void zBTParallelTask::SelfDone(eTaskState state) {

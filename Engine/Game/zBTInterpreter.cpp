@@ -28,6 +28,12 @@ bool zBTInterpreter::Setup(int maxTasks, int entryLimit) {
     return ok && releaseObserver != nullptr;
 }
 
+bool zBTInterpreter::Runs(const zBTTask* task) {
+    for (auto* n = running.First(); n != running.End(); n = n->next)
+        if (TaskList::Value(n) == task) return true;
+    return false;
+}
+
 void zBTInterpreter::Close(zSchedulerTask* task, eTaskState) {
     for (auto* n = running.First(); n != running.End(); n = n->next) {
         if (static_cast<zSchedulerTask*>(TaskList::Value(n)) != task) continue;

@@ -19,6 +19,9 @@ public:
     bool Setup(int maxTasks, int entryLimit);
     /// The release observer: moves a released task from `running` to `dead`.
     void Close(zSchedulerTask* task, eTaskState state);
+    /// Whether `task` is started and not yet released: only such a task may still be read, as a
+    /// released one is destroyed at the end of its client's update.
+    bool Runs(const zBTTask* task);
 
     zScheduler scheduler;
     zBTClient* client = nullptr;

@@ -115,6 +115,31 @@ TEST_F(zBTNodeTest, AMonitoringConditionUnderAParallelNodeWithFailPolicy0StopsIt
     EXPECT_EQ(gLeaf[1].ends, 1);
 }
 
+TEST_F(zBTNodeTest, AParallelNodeEndingAfterAChildOfAnEarlierUpdateLooksOnlyAtTheChildrenStillRunning) {
+    // Action 2 completes in the first update and its task is destroyed at that update's end; action 3
+    // fails two updates later, which ends the parallel node (fail policy 0) and stops its children:
+    // the destroyed one's block is not read again.
+    TreeWriter w(0x107);
+    w.Parallel(1, 0, 1, 0);
+    w.Action(2, 0, 0);
+    w.Action(3, 1, 1);
+    w.Edge(0, 1);
+    w.Edge(1, 2);
+    w.Edge(1, 3);
+    gLeaf[1].updatesToFinish = 3;
+    gLeaf[1].result = eTaskState_Fail;
+    TestClient client;
+    TraceBt();
+    client.Start(w.Build());
+    Step(client, 6);
+    const std::string trace = Traced();
+    EXPECT_EQ(LastState(trace, 2), "eTaskState_Complete");
+    EXPECT_EQ(LastState(trace, 3), "eTaskState_Fail");
+    EXPECT_EQ(LastState(trace, 1), "eTaskState_Fail");
+    EXPECT_EQ(gLeaf[0].ends, 1);
+    EXPECT_EQ(gLeaf[1].ends, 1);
+}
+
 TEST_F(zBTNodeTest, AbortingASequenceAbortsItsSuspendedActionAndNeitherReportsToTheParent) {
     // The parallel node completes with action 3 and aborts the sequence it still owns.
     TreeWriter w(0x106);
