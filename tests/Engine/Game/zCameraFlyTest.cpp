@@ -75,8 +75,10 @@ protected:
         globals.players.playerArray[0] = nullptr;
         globals.players.numPlayers = 0;
         zViewportGetCamera(0)->SceneExit();
-        SoundTestStop();
+        // The level's packs unload before the sound system stops, as at the program's end: the
+        // fly-throughs stop their music as they go.
         LogicTest::TearDown();
+        SoundTestStop();
         GlobalGetSoundModule()->UnPauseMaster();
         GlobalGetSoundModule()->SoundCategorySetMute("SFX", false);
         zUI::bAllowInput = true;

@@ -13,6 +13,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
@@ -113,6 +114,8 @@ protected:
         p_.frame = nullptr;
         zViewportNS::viewports[0].zcam = savedCamera_;
         globals.players = zPlayerContainer{};
+        // A scene the case entered took its pools from the case's memory level: it exits first.
+        if (globals.sceneCur) zSceneExit(0);
         xMemPopBase(memoryLevel_);
         Base::TearDown();
     }
