@@ -112,6 +112,22 @@ inline S8 NeighbourBilinear(const uint8_t* texels, int32_t first, int32_t second
     return Bilinear(c00, c10, c01, c11, fx, fy);
 }
 
+// Four pixels' bilinear samples where some corner lies outside a clamped texture: each of the four
+// clamped by itself. `cx` and `cy` are the top-left corners, `wx` and `wy` the weights in 256ths.
+inline void ClampedBilinear(const uint8_t* texels, const Size& sz, I4 cx, I4 cy, I4 wx, I4 wy, Lanes* out) {
+    const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
+    const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
+    const I4 c00 = (y0 + x0) << 2, c10 = (y0 + x1) << 2, c01 = (y1 + x0) << 2, c11 = (y1 + x1) << 2;
+    U8 fx[2], fy[2];
+    WeightPairs(wx, fx[0], fx[1]);
+    WeightPairs(wy, fy[0], fy[1]);
+    for (int p = 0; p < 2; ++p) {
+        const int k = 2 * p;
+        Store(out[k], Bilinear(TexelPair(texels, c00[k], c00[k + 1]), TexelPair(texels, c10[k], c10[k + 1]),
+                               TexelPair(texels, c01[k], c01[k + 1]), TexelPair(texels, c11[k], c11[k + 1]), fx[p], fy[p]));
+    }
+}
+
 // Four pixels' lanes at once, for the build made for AVX2 (whose 256-bit registers hold them); only
 // ever called there, and taking their vectors by reference, which every build can compile.
 using W16 = uint16_t __attribute__((vector_size(32)));
@@ -153,9 +169,8 @@ __attribute__((target("avx2"))) inline void QuadBilinear(const W16& c00, const W
 }
 
 // The sampler of the wraps the game's draws use, four pixels a step from their coordinates to
-// their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear. `kQuads` (the
-// build made for AVX2 alone) takes each step's four bilinear samples at once.
-template <bool kPow2Repeat, bool kBilinear, bool kQuads = false>
+// their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear.
+template <bool kPow2Repeat, bool kBilinear>
 void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
     const F4 offset = F4{} + (kBilinear ? 0.5f : 0.0f), scale = F4{} + 256.0f;
     const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
@@ -175,10 +190,6 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
         }
         const I4 wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
         const I4 wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
-        auto pairs = [&](U8 (&fx)[2], U8 (&fy)[2]) {
-            WeightPairs(wx, fx[0], fx[1]);
-            WeightPairs(wy, fy[0], fy[1]);
-        };
         I4 at;
         if constexpr (kPow2Repeat) {
             const I4 row = cy & my;
@@ -187,34 +198,84 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
             const I4 inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
             const U2 insidePairs = reinterpret_cast<U2>(inside);
             if ((insidePairs[0] & insidePairs[1]) != ~uint64_t{0}) {
-                // Some corner lies outside: each of the four clamped by itself.
-                const I4 x0 = ClampedToEdge(cx, sz.w - 1), x1 = ClampedToEdge(cx + 1, sz.w - 1);
-                const I4 y0 = ClampedToEdge(cy, sz.h - 1) * sz.w, y1 = ClampedToEdge(cy + 1, sz.h - 1) * sz.w;
-                const I4 c00 = (y0 + x0) << 2, c10 = (y0 + x1) << 2, c01 = (y1 + x0) << 2, c11 = (y1 + x1) << 2;
-                U8 fx[2], fy[2];
-                pairs(fx, fy);
-                for (int p = 0; p < 2; ++p) {
-                    const int k = 2 * p;
-                    Store(out[i + k], Bilinear(TexelPair(texels, c00[k], c00[k + 1]), TexelPair(texels, c10[k], c10[k + 1]),
-                                               TexelPair(texels, c01[k], c01[k + 1]), TexelPair(texels, c11[k], c11[k + 1]), fx[p], fy[p]));
-                }
+                ClampedBilinear(texels, sz, cx, cy, wx, wy, out + i);
                 continue;
             }
             at = (cy * sz.w + cx) << 2;
         }
-        if constexpr (kQuads) {
-            W16 c00, c10, c01, c11, qx, qy;
-            CornerQuads(texels, at, c00, c10);
-            CornerQuads(texels + stride, at, c01, c11);
-            QuadWeights(wx, qx);
-            QuadWeights(wy, qy);
-            QuadBilinear(c00, c10, c01, c11, qx, qy, out + i);
-            continue;
-        }
         U8 fx[2], fy[2];
-        pairs(fx, fy);
+        WeightPairs(wx, fx[0], fx[1]);
+        WeightPairs(wy, fy[0], fy[1]);
         Store(out[i], NeighbourBilinear(texels, at[0], at[1], stride, fx[0], fy[0]));
         Store(out[i + 2], NeighbourBilinear(texels, at[2], at[3], stride, fx[1], fy[1]));
+    }
+}
+
+// Eight floats or 32-bit integers, for the build made for AVX2.
+using WF = float __attribute__((vector_size(32)));
+
+// Four of eight lanes: the first four (`kHalf` 0) or the last four.
+template <int kHalf>
+__attribute__((target("avx2"))) inline I4 HalfOf(const W8& v) {
+    return __builtin_shufflevector(v, v, 4 * kHalf, 4 * kHalf + 1, 4 * kHalf + 2, 4 * kHalf + 3);
+}
+
+// Four pixels' bilinear samples from the top-left corners' byte offsets `at`, where each corner's
+// right and lower neighbours follow it (a row is `stride` bytes), all four at once.
+__attribute__((target("avx2"))) inline void QuadStep(const uint8_t* texels, int stride, I4 at, I4 wx, I4 wy, Lanes* out) {
+    W16 c00, c10, c01, c11, qx, qy;
+    CornerQuads(texels, at, c00, c10);
+    CornerQuads(texels + stride, at, c01, c11);
+    QuadWeights(wx, qx);
+    QuadWeights(wy, qy);
+    QuadBilinear(c00, c10, c01, c11, qx, qy, out);
+}
+
+// One half (four pixels) of an eight-pixel step of SampleBilinearOctets.
+template <bool kPow2Repeat, int kHalf>
+__attribute__((target("avx2"))) inline void OctetHalf(const uint8_t* texels, int stride, const Size& sz, const W8& cx, const W8& cy,
+                                                      const W8& wx, const W8& wy, const W8& at, const W8& inside, Lanes* out) {
+    if constexpr (!kPow2Repeat) {
+        const U2 insidePairs = reinterpret_cast<U2>(HalfOf<kHalf>(inside));
+        if ((insidePairs[0] & insidePairs[1]) != ~uint64_t{0}) {
+            ClampedBilinear(texels, sz, HalfOf<kHalf>(cx), HalfOf<kHalf>(cy), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
+            return;
+        }
+    }
+    QuadStep(texels, stride, HalfOf<kHalf>(at), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
+}
+
+// The bilinear sampler of SampleFast in the build made for AVX2: the coordinates' arithmetic (the
+// same, lane for lane) eight pixels a step, the samples four at once. The batch's slack holds the
+// second half of a last step that has only four pixels; its lanes are worked out and not used.
+template <bool kPow2Repeat>
+__attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
+    const WF half = WF{} + 0.5f, scale = WF{} + 256.0f, low = WF{} - 1e6f, high = WF{} + 1e6f;
+    const W8 mx = W8{} + (sz.w - 1), my = W8{} + (sz.h - 1);
+    const uint8_t* texels = kPow2Repeat ? t.repeated : t.texels;
+    const int stride = 4 * (kPow2Repeat ? sz.w + 1 : sz.w);
+    for (int i = 0; i < b.pixels; i += 8) {
+        WF u0, v0;
+        std::memcpy(&u0, &b.u[i], sizeof u0);
+        std::memcpy(&v0, &b.v[i], sizeof v0);
+        // As Sane and FloorToInt.
+        const WF u = reinterpret_cast<WF>(reinterpret_cast<W8>(u0) & ((u0 > low) & (u0 < high))) - half;
+        const WF v = reinterpret_cast<WF>(reinterpret_cast<W8>(v0) & ((v0 > low) & (v0 < high))) - half;
+        W8 cx = __builtin_convertvector(u, W8), cy = __builtin_convertvector(v, W8);
+        cx += __builtin_convertvector(cx, WF) > u;
+        cy += __builtin_convertvector(cy, WF) > v;
+        const W8 wx = __builtin_convertvector((u - __builtin_convertvector(cx, WF)) * scale, W8);
+        const W8 wy = __builtin_convertvector((v - __builtin_convertvector(cy, WF)) * scale, W8);
+        W8 at, inside{};
+        if constexpr (kPow2Repeat) {
+            const W8 row = cy & my;
+            at = ((row << sz.shiftW) + row + (cx & mx)) << 2;
+        } else {
+            inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
+            at = (cy * sz.w + cx) << 2;
+        }
+        OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, at, inside, out + i);
+        if (i + 4 < b.pixels) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, at, inside, out + i + 4);
     }
 }
 
@@ -276,7 +337,7 @@ void SampleLevels(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     }
 }
 
-template <bool kQuads>
+template <bool kOctets>
 void SampleOn(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     const int count = b.pixels;
     const DecodedTexture* t = tp.texture;
@@ -292,13 +353,15 @@ void SampleOn(PixelBatch& b, const TexPlan& tp, Lanes* out) {
     while ((1 << sz.shiftW) < sz.w) ++sz.shiftW;
     sz.pow2Repeat = tp.wrapS == GX_REPEAT && tp.wrapT == GX_REPEAT && (sz.w & (sz.w - 1)) == 0 && (sz.h & (sz.h - 1)) == 0;
     if (sz.pow2Repeat) {
-        if (tp.bilinear) SampleFast<true, true, kQuads>(b, *t, sz, out);
-        else SampleFast<true, false>(b, *t, sz, out);
+        if (!tp.bilinear) SampleFast<true, false>(b, *t, sz, out);
+        else if constexpr (kOctets) SampleBilinearOctets<true>(b, *t, sz, out);
+        else SampleFast<true, true>(b, *t, sz, out);
         return;
     }
     if (sz.clamp) {
-        if (tp.bilinear) SampleFast<false, true, kQuads>(b, *t, sz, out);
-        else SampleFast<false, false>(b, *t, sz, out);
+        if (!tp.bilinear) SampleFast<false, false>(b, *t, sz, out);
+        else if constexpr (kOctets) SampleBilinearOctets<false>(b, *t, sz, out);
+        else SampleFast<false, true>(b, *t, sz, out);
         return;
     }
     const uint8_t* texels = t->texels;
