@@ -24,66 +24,124 @@ RowStart StartOf(const Planes& pl, const BatchRow& row) {
     return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
 }
 
-// 1 / w and, unless the draw reads no depth (no depth test, no fog), depth in 24 bits, four pixels
-// at a time; each pixel alive where it passes the draw's depth test, or every one without a test.
-// True when some pixel is alive.
-template <bool kDepth, typename Pass>
-bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan, Pass pass) {
+// N pixels' floats and 32-bit integers a step: four in every build, eight in the build made for AVX2
+// (whose 256-bit vectors pass between functions by reference only). Every lane's arithmetic is the
+// same at either width, so both draw the same bytes.
+template <int N>
+struct Wide;
+template <>
+struct Wide<4> {
+    using F = F4;
+    using I = I4;
+};
+template <>
+struct Wide<8> {
+    using F = float __attribute__((vector_size(32)));
+    using I = int32_t __attribute__((vector_size(32)));
+};
+
+// 0, 1, .. N - 1 as integers and as floats: the lanes' offsets along a row.
+template <int N>
+void LaneSteps(typename Wide<N>::I& indices, typename Wide<N>::F& offsets) {
+    for (int k = 0; k < N; ++k) indices[k] = k;
+    offsets = __builtin_convertvector(indices, typename Wide<N>::F);
+}
+
+// Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo.
+template <typename F, typename I>
+void Clamp(F& v, const F& lo, const F& hi) {
+    const I above = v > lo;
+    v = reinterpret_cast<F>((reinterpret_cast<I>(v) & above) | (reinterpret_cast<I>(lo) & ~above));
+    const I over = v > hi;
+    v = reinterpret_cast<F>((reinterpret_cast<I>(hi) & over) | (reinterpret_cast<I>(v) & ~over));
+}
+
+// Where depth z passes the draw's test against the buffer's `old` (both below 2^24, so signed
+// comparisons order them), as a lane mask.
+template <GXCompare kFunc, typename I>
+void KeepPassing(const I& z, const I& old, I& alive) {
+    if constexpr (kFunc == GX_NEVER) alive &= z != z;
+    else if constexpr (kFunc == GX_LESS) alive &= z < old;
+    else if constexpr (kFunc == GX_EQUAL) alive &= z == old;
+    else if constexpr (kFunc == GX_LEQUAL) alive &= z <= old;
+    else if constexpr (kFunc == GX_GREATER) alive &= z > old;
+    else if constexpr (kFunc == GX_NEQUAL) alive &= z != old;
+    else if constexpr (kFunc == GX_GEQUAL) alive &= z >= old;
+}
+
+// 1 / w and, unless the draw reads no depth (no depth test, no fog), depth in 24 bits, N pixels at
+// a time; each pixel alive where it passes the draw's depth test, or every one without a test.
+// True when some pixel is alive. A step's lanes past its row's end write into the next row's
+// slots, which that row writes again, or into the batch's slack.
+template <int N, bool kDepth, GXCompare kFunc>
+bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
+    using F = typename Wide<N>::F;
+    using I = typename Wide<N>::I;
+    I indices{}, any{};
+    F offsets;
+    LaneSteps<N>(indices, offsets);
     const int zi = plan.attrs + 1, wi = plan.attrs;
-    const F4 top = F4{} + 16777215.0f;
+    const F bottom = F{}, top = F{} + 16777215.0f;
     const uint32_t* depth = EfbDepth();
-    I4 any = I4{};
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const RowStart rs = StartOf(pl, row);
         const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
-        for (int i = 0; i < row.n; i += 4) {
+        for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
-            const F4 fi = LaneOffsets() + static_cast<float>(i);
-            Store(&b.w[at], 1.0f / (w0 + dw * fi));
-            if constexpr (!kDepth) {
-                const I4 alive = LaneIndices() < row.n - i;
-                any |= alive;
-                Store(&b.alive[at], alive);
-                continue;
+            const F fi = offsets + static_cast<float>(i), w = 1.0f / (w0 + dw * fi);
+            std::memcpy(&b.w[at], &w, sizeof w);
+            // Lanes past the row's end are not alive.
+            I alive = indices < row.n - i;
+            if constexpr (kDepth) {
+                // Written so that a value that is not a number (vertex data is outside data) becomes 0.
+                F zf = z0 + dz * fi;
+                Clamp<F, I>(zf, bottom, top);
+                const I z = __builtin_convertvector(zf, I);
+                std::memcpy(&b.z[at], &z, sizeof z);
+                // The buffer is read four pixels past the row's last at most: its line has slack for
+                // three, and an eight-pixel step whose second half lies wholly past it reads only the first.
+                I old = I{};
+                if (N == 4 || i + 4 < row.n) std::memcpy(&old, zbuf + i, sizeof old);
+                else std::memcpy(&old, zbuf + i, sizeof(I4));
+                KeepPassing<kFunc>(z, old, alive);
             }
-            // Written so that a value that is not a number (vertex data is outside data) becomes 0.
-            F4 zf = z0 + dz * fi;
-            zf = Select(zf > F4{}, zf, F4{});
-            zf = Select(zf > top, top, zf);
-            const I4 z = __builtin_convertvector(zf, I4);
-            Store(&b.z[at], z);
-            // Lanes past the row's end are not alive (its line has slack for their reads).
-            const I4 alive = pass(z, Load<I4>(zbuf + i)) & (LaneIndices() < row.n - i);
             any |= alive;
-            Store(&b.alive[at], alive);
+            std::memcpy(&b.alive[at], &alive, sizeof alive);
         }
     }
-    return (any[0] | any[1] | any[2] | any[3]) != 0;
+    for (int k = 0; k < N; ++k)
+        if (any[k]) return true;
+    return false;
 }
 
+template <int N>
 bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<false>(b, pl, plan, [](auto z, auto) { return z == z; });
-    // Depths are below 2^24, so signed comparisons order them. z != z is never true, z == z always,
-    // in the form (a lane mask or a truth value) the other tests give.
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<N, false, GX_ALWAYS>(b, pl, plan);
     switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
-    case GX_NEVER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z != z; });
-    case GX_LESS: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z < old; });
-    case GX_EQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z == old; });
-    case GX_LEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z <= old; });
-    case GX_GREATER: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z > old; });
-    case GX_NEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z != old; });
-    case GX_GEQUAL: return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto old) { return z >= old; });
+    case GX_NEVER: return InterpolateDepthAs<N, true, GX_NEVER>(b, pl, plan);
+    case GX_LESS: return InterpolateDepthAs<N, true, GX_LESS>(b, pl, plan);
+    case GX_EQUAL: return InterpolateDepthAs<N, true, GX_EQUAL>(b, pl, plan);
+    case GX_LEQUAL: return InterpolateDepthAs<N, true, GX_LEQUAL>(b, pl, plan);
+    case GX_GREATER: return InterpolateDepthAs<N, true, GX_GREATER>(b, pl, plan);
+    case GX_NEQUAL: return InterpolateDepthAs<N, true, GX_NEQUAL>(b, pl, plan);
+    case GX_GEQUAL: return InterpolateDepthAs<N, true, GX_GEQUAL>(b, pl, plan);
     case GX_ALWAYS: break;
     }
-    return InterpolateDepthAs<true>(b, pl, plan, [](auto z, auto) { return z == z; });
+    return InterpolateDepthAs<N, true, GX_ALWAYS>(b, pl, plan);
 }
 
-// Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for four pixels
-// at a time and then interleaved pixel by pixel.
+// Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for N pixels at
+// a time and then interleaved pixel by pixel.
+template <int N>
 void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
-    const F4 top = F4{} + 255.0f, half = F4{} + 0.5f;
+    using F = typename Wide<N>::F;
+    using I = typename Wide<N>::I;
+    I indices{};
+    F offsets;
+    LaneSteps<N>(indices, offsets);
+    const F bottom = F{}, top = F{} + 255.0f, half = F{} + 0.5f;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const RowStart rs = StartOf(pl, row);
@@ -92,25 +150,41 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
             start[k] = rs.At(pl, 4 * c + k);
             step[k] = pl.dx[4 * c + k];
         }
-        for (int i = 0; i < row.n; i += 4) {
+        for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
-            const F4 fi = LaneOffsets() + static_cast<float>(i), w = Load<F4>(&b.w[at]);
-            auto lane = [&](int k) {
-                F4 v = (start[k] + step[k] * fi) * w;
-                v = Select(v > F4{}, v, F4{});
-                v = Select(v > top, top, v);
-                return __builtin_convertvector(v + half, I4);
-            };
+            const F fi = offsets + static_cast<float>(i);
+            F w;
+            std::memcpy(&w, &b.w[at], sizeof w);
+            I lane[4];
+            for (int k = 0; k < 4; ++k) {
+                F v = (start[k] + step[k] * fi) * w;
+                Clamp<F, I>(v, bottom, top);
+                lane[k] = __builtin_convertvector(v + half, I);
+            }
             // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
-            const I4 rg = lane(0) | lane(1) << 16, ba = lane(2) | lane(3) << 16;
-            Store(b.ras[c][at], __builtin_shufflevector(rg, ba, 0, 4, 1, 5));
-            Store(b.ras[c][at + 2], __builtin_shufflevector(rg, ba, 2, 6, 3, 7));
+            const I rg = lane[0] | lane[1] << 16, ba = lane[2] | lane[3] << 16;
+            if constexpr (N == 4) {
+                const I first = __builtin_shufflevector(rg, ba, 0, 4, 1, 5), second = __builtin_shufflevector(rg, ba, 2, 6, 3, 7);
+                std::memcpy(b.ras[c][at], &first, sizeof first);
+                std::memcpy(b.ras[c][at + 2], &second, sizeof second);
+            } else {
+                const I first = __builtin_shufflevector(rg, ba, 0, 8, 1, 9, 2, 10, 3, 11);
+                const I second = __builtin_shufflevector(rg, ba, 4, 12, 5, 13, 6, 14, 7, 15);
+                std::memcpy(b.ras[c][at], &first, sizeof first);
+                std::memcpy(b.ras[c][at + 4], &second, sizeof second);
+            }
         }
     }
 }
 
 // One texture's coordinates in texels.
+template <int N>
 void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
+    using F = typename Wide<N>::F;
+    using I = typename Wide<N>::I;
+    I indices{};
+    F offsets;
+    LaneSteps<N>(indices, offsets);
     const int base = kColorAttrs + 3 * tp.coord;
     const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
     for (int r = 0; r < b.rows; ++r) {
@@ -118,12 +192,15 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
         const RowStart rs = StartOf(pl, row);
         const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, base + 2);
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
-        for (int i = 0; i < row.n; i += 4) {
+        for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
-            const F4 fi = LaneOffsets() + static_cast<float>(i);
-            const F4 rq = tp.affineQ ? Load<F4>(&b.w[at]) : 1.0f / (q0 + dq * fi);
-            Store(&b.u[at], (s0 + ds * fi) * rq * fw);
-            Store(&b.v[at], (t0 + dt * fi) * rq * fh);
+            const F fi = offsets + static_cast<float>(i);
+            F rq;
+            if (tp.affineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
+            else rq = 1.0f / (q0 + dq * fi);
+            const F u = (s0 + ds * fi) * rq * fw, v = (t0 + dt * fi) * rq * fh;
+            std::memcpy(&b.u[at], &u, sizeof u);
+            std::memcpy(&b.v[at], &v, sizeof v);
         }
     }
 }
@@ -152,15 +229,16 @@ void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int w
     }
 }
 
-void ShadeBatchOnAnyHost(PixelBatch& b, const Plan& plan, const Planes& pl) {
-    if (InterpolateDepth(b, pl, plan)) {
+template <int N>
+void ShadeBatchOn(PixelBatch& b, const Plan& plan, const Planes& pl) {
+    if (InterpolateDepth<N>(b, pl, plan)) {
         for (int c = 0; c < 2; ++c)
-            if (plan.useColor[c]) InterpolateColor(b, pl, c);
+            if (plan.useColor[c]) InterpolateColor<N>(b, pl, c);
         for (int t = 0; t < plan.stages; ++t) {
             const StagePlan& sp = plan.stage[t];
             if (sp.texSlot < 0) continue;
             const TexPlan& tp = plan.tex[sp.texSlot];
-            if (tp.texture) InterpolateTexCoord(b, pl, tp);
+            if (tp.texture) InterpolateTexCoord<N>(b, pl, tp);
             if (tp.lod) InterpolateTexLod(b, pl, tp, plan.attrs);
             SampleTexture(b, tp, b.tex[t]);
         }
@@ -173,13 +251,13 @@ void ShadeBatchOnAnyHost(PixelBatch& b, const Plan& plan, const Planes& pl) {
     b.pixels = 0;
 }
 
-__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan, const Planes& pl) { ShadeBatchOnAnyHost(b, plan, pl); }
+__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan, const Planes& pl) { ShadeBatchOn<8>(b, plan, pl); }
 
 } // namespace
 
 void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
     if (HostRunsAvx2()) ShadeBatchOnAvx2(b, plan, pl);
-    else ShadeBatchOnAnyHost(b, plan, pl);
+    else ShadeBatchOn<4>(b, plan, pl);
 }
 
 } // namespace GXInternal
