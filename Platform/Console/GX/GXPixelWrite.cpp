@@ -74,7 +74,74 @@ int LogicOp(GXLogicOp op, int s, int d) {
     return s;
 }
 
-// The colour the blend mode makes of the row's colours and the frame buffer's.
+// P pixels' lanes a step: two in every build, four in the build made for AVX2 (whose 256-bit vectors
+// pass between functions by reference only). Every lane's arithmetic is the same at either width.
+template <int P>
+struct Step;
+template <>
+struct Step<2> {
+    using S = S8;
+    using U = U8;
+    using B = B8;
+};
+template <>
+struct Step<4> {
+    using S = int16_t __attribute__((vector_size(32)));
+    using U = uint16_t __attribute__((vector_size(32)));
+    using B = uint8_t __attribute__((vector_size(16)));
+};
+
+// The step's frame buffer colours widened to 16-bit lanes, and its source colours.
+template <int P>
+void LoadStep(const Lanes* src, const uint8_t* dst, typename Step<P>::S& s, typename Step<P>::S& d) {
+    typename Step<P>::B bytes;
+    std::memcpy(&bytes, dst, sizeof bytes);
+    d = __builtin_convertvector(bytes, typename Step<P>::S);
+    std::memcpy(&s, src, sizeof s);
+}
+
+// Each pixel's alpha in all four of its lanes.
+template <typename V>
+void AlphaOf(const V& v, V& alpha) {
+    if constexpr (sizeof(V) == 16) alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+    else alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+}
+
+// Blending with factors of 0 or 1: (255 s + 255 d + 127) / 255 is s + d, a saturating sum.
+template <int P>
+void BlendWhole(const Plan& s, int n, const Lanes* src, const uint8_t* dst, Lanes* blended) {
+    using S = typename Step<P>::S;
+    const S all = S{} == S{}, top = S{} + 255;
+    const S keepS = s.blendSrc == GX_BL_ONE ? all : S{}, keepD = s.blendDst == GX_BL_ONE ? all : S{};
+    for (int i = 0; i < n; i += P) {
+        S sv, d;
+        LoadStep<P>(src + i, dst + 4 * i, sv, d);
+        S v = (sv & keepS) + (d & keepD);
+        const S over = v > top;
+        v = (top & over) | (v & ~over);
+        std::memcpy(blended[i], &v, sizeof v);
+    }
+}
+
+// The common mix by the source's alpha and its inverse, its factors made in the loop without asking
+// which they are: (s a + d (255 - a) + 127) / 255 in 16 bits.
+template <int P>
+void BlendBySourceAlpha(int n, const Lanes* src, const uint8_t* dst, Lanes* blended) {
+    using S = typename Step<P>::S;
+    using U = typename Step<P>::U;
+    const S top = S{} + 255;
+    for (int i = 0; i < n; i += P) {
+        S sv, d, fs;
+        LoadStep<P>(src + i, dst + 4 * i, sv, d);
+        AlphaOf(sv, fs);
+        const S fd = top - fs;
+        const U x = reinterpret_cast<U>(sv) * reinterpret_cast<U>(fs) + reinterpret_cast<U>(d) * reinterpret_cast<U>(fd) + 127;
+        const U q = (x + 1 + (x >> 8)) >> 8; // as DivideBy255
+        std::memcpy(blended[i], &q, sizeof q);
+    }
+}
+
+template <int P>
 const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const uint8_t* dst) {
     Lanes* const blended = b.blended;
     switch (s.blendMode) {
@@ -82,8 +149,8 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
     case GX_BM_BLEND:
     case GX_BM_SUBTRACT: {
         const bool subtract = s.blendMode == GX_BM_SUBTRACT;
-        // Two pixels a step; a row's colours and its line in the frame buffer have room for the
-        // pixel past an odd row's end.
+        // Two (or P) pixels a step; a row's colours and its line in the frame buffer have room for
+        // the three pixels past a row's end.
         if (subtract) {
             for (int i = 0; i < n; i += 2) {
                 const S8 v = __builtin_convertvector(Load<B8>(dst + 4 * i), S8) - Load<S8>(src[i]);
@@ -92,13 +159,7 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
             return blended;
         }
         if (WholeFactor(s.blendSrc) && WholeFactor(s.blendDst)) {
-            // (255 s + 255 d + 127) / 255 is s + d: a saturating sum.
-            const S8 keepS = Splat8(s.blendSrc == GX_BL_ONE ? -1 : 0), keepD = Splat8(s.blendDst == GX_BL_ONE ? -1 : 0), top = Splat8(255);
-            for (int i = 0; i < n; i += 2) {
-                const S8 d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
-                const S8 v = (Load<S8>(src[i]) & keepS) + (d & keepD);
-                Store(blended[i], Select(v > top, top, v));
-            }
+            BlendWhole<P>(s, n, src, dst, blended);
             return blended;
         }
         // With one factor one, (255 x + y f + 127) / 255 is x + (y f + 127) / 255: the other side's
@@ -119,14 +180,7 @@ const Lanes* Blend(PixelBatch& b, const Plan& s, int n, const Lanes* src, const 
         // (s fs + d fd + 127) / 255, rounded down and at most 255: within 16 bits when the factors
         // never sum past 255, else in 32.
         if (s.blendSrc == GX_BL_SRCALPHA && s.blendDst == GX_BL_INVSRCALPHA) {
-            // The common mix by the source's alpha, its factors made in the loop without asking
-            // which they are.
-            for (int i = 0; i < n; i += 2) {
-                const S8 sv = Load<S8>(src[i]), d = __builtin_convertvector(Load<B8>(dst + 4 * i), S8);
-                const S8 fs = __builtin_shufflevector(sv, sv, 3, 3, 3, 3, 7, 7, 7, 7), fd = Splat8(255) - fs;
-                const U8 x = reinterpret_cast<U8>(sv) * reinterpret_cast<U8>(fs) + reinterpret_cast<U8>(d) * reinterpret_cast<U8>(fd) + 127;
-                Store(blended[i], reinterpret_cast<S8>(DivideBy255(x)));
-            }
+            BlendBySourceAlpha<P>(n, src, dst, blended);
             return blended;
         }
         const bool narrow = NarrowFactors(s.blendSrc, s.blendDst);
@@ -162,7 +216,8 @@ void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
 
 namespace {
 
-void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
+template <int P>
+void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
     uint32_t* depths = EfbDepth();
     uint32_t written;
@@ -171,7 +226,19 @@ void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
     // Four pixels' colours as the frame buffer keeps them: its bits of each lane, the written alpha.
     const S8 keep = Load<S8>(plan.keepBits), repeat = Load<S8>(plan.repeatBits);
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1}, alphaValue = Splat8(plan.alphaValue);
+    using S = typename Step<4>::S;
+    const S keep4 = __builtin_shufflevector(keep, keep, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const S repeat4 = __builtin_shufflevector(repeat, repeat, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const S alphaLanes4 = __builtin_shufflevector(alphaLanes, alphaLanes, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const S alphaValue4 = S{} + plan.alphaValue;
     auto pack = [&](const Lanes* c) {
+        if constexpr (P == 4) {
+            S v;
+            std::memcpy(&v, c, sizeof v);
+            if (plan.fixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
+            const S kept = v & keep4;
+            return reinterpret_cast<U4>(__builtin_convertvector(kept + ((kept * repeat4) >> 8), Step<4>::B));
+        }
         auto two = [&](S8 v) {
             if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
             const S8 kept = v & keep;
@@ -190,7 +257,7 @@ void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        const Lanes* src = plan.blend ? Blend(b, plan, n, color + row.first, dst) : color + row.first;
+        const Lanes* src = plan.blend ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
         // Four pixels a step; past the row's end nothing is alive, and its line has slack for the
         // pixels rewritten unchanged there.
         for (int i = 0; i < n; i += 4) {
@@ -202,13 +269,13 @@ void WriteBatchOnAnyHost(const Plan& plan, PixelBatch& b, const Lanes* color) {
     }
 }
 
-__attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOnAnyHost(plan, b, color); }
+__attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOn<4>(plan, b, color); }
 
 } // namespace
 
 void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
     if (HostRunsAvx2()) WriteBatchOnAvx2(plan, b, color);
-    else WriteBatchOnAnyHost(plan, b, color);
+    else WriteBatchOn<2>(plan, b, color);
 }
 
 } // namespace GXInternal
