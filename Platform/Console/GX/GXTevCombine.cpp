@@ -255,11 +255,11 @@ Lanes* CombineTevOn(PixelBatch& b, const Plan& plan) {
     for (int t = 0; t < plan.stages; ++t) RunStage<kQuads>(b, plan, plan.stage[t], live, count);
     const StagePlan& last = plan.stage[plan.stages - 1];
     Lanes* out = b.reg[last.colorReg];
-    bool clamped = last.alphaReg == last.colorReg;
-    for (int k = 0; k < 8; ++k) clamped = clamped && last.lo[k] == 0 && last.hi[k] == 255;
-    if (clamped) return out;
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     const S8 zero = S8{}, top = S8{} + 255;
+    // Already within 0..255 in one register: every lane's bounds are those.
+    const U2 otherBounds = reinterpret_cast<U2>((Load<S8>(last.lo) != zero) | (Load<S8>(last.hi) != top));
+    if (last.alphaReg == last.colorReg && (otherBounds[0] | otherBounds[1]) == 0) return out;
     for (int i = 0; i < count; i += 2) {
         S8 v = Load<S8>(out[i]);
         if (last.alphaReg != last.colorReg) v = Select(alphaLanes, Load<S8>(b.reg[last.alphaReg][i]), v);
