@@ -1,6 +1,12 @@
 # Our own code: warnings are errors, no exceptions, no RTTI.
 function(vyrn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -fno-exceptions -fno-rtti -fcheck-new)
+  if(VYRN_SANITIZE OR VYRN_FUZZ OR VYRN_TSAN)
+    # The sanitizers' reports need only each frame's file and line: the line tables, which cost a
+    # fraction of full debug information to compile and link (it follows the build type's -g, and
+    # the last of them counts).
+    target_compile_options(${target} PRIVATE $<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
+  endif()
   if(VYRN_FUZZ)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

@@ -1,7 +1,7 @@
 # Shared set-up of scripts/run and scripts/test: installs the Debian packages the build needs
 # (only those missing) and configures and builds one build directory.
 
-VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev ccache)
+VYRN_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config zlib1g-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev ccache lld)
 # The build with the window (VYRN_WINDOW=ON, `scripts/run --window`) needs SDL2 as well.
 VYRN_WINDOW_PACKAGES=(libsdl2-dev)
 

@@ -149,11 +149,11 @@ TEST_F(zBreakawayPlatformTest, TheShakeSwingsBetweenMinusAndPlusATenthStartingUp
         low = std::fmin(low, y);
         high = std::fmax(high, y);
     }
+    // Each turn sets the swing to the far end of the wave, so both ends are reached exactly, whatever
+    // the step.
     EXPECT_GT(first, 0.0f);
-    EXPECT_NEAR(high, 0.1f, 0.081f);
-    EXPECT_NEAR(low, -0.1f, 0.081f);
-    EXPECT_LE(high, 0.1f + 1e-5f);
-    EXPECT_GE(low, -0.1f - 1e-5f);
+    EXPECT_NEAR(high, 0.1f, 1e-5f);
+    EXPECT_NEAR(low, -0.1f, 1e-5f);
 }
 
 TEST_F(zBreakawayPlatformTest, ARiderSinksTheFloatingPlatformHalfAUnitBeforeTheCountdownStarts) {

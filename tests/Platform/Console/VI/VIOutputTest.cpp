@@ -223,6 +223,7 @@ TEST_F(VIOutputTest, TheSameRunTwiceGivesByteIdenticalFrameDumps) {
     DumpRun(a, 1);
     Host::GetHarness().Reset();
     DumpRun(b, 1);
+    ASSERT_EQ(Files(a).size(), 4u) << "the run's four frames are dumped";
     ASSERT_EQ(Files(a), Files(b));
     for (const std::string& name : Files(a)) EXPECT_EQ(Bytes(a + "/" + name), Bytes(b + "/" + name)) << name;
 }
