@@ -11,7 +11,6 @@
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 #include <algorithm>
 
@@ -30,7 +29,6 @@ unsigned int BugSpawnByJory() {
 } // namespace
 
 World::Entity* Zozu::zBugSpawnerAsset::Create(World::EntityHandleBase* handle, zBugSpawnerAsset* asset) {
-    if (World::xOGEntityRecordFits(handle, asset) && World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
     return World::xOGEntityCreate<zBugSpawner>(handle, asset, World::xOGEntityRecordFits(handle, asset), "the bug spawner record is short");
 }
 

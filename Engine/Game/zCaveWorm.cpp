@@ -15,7 +15,6 @@
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -42,7 +41,7 @@ bool WormFinite(const Zozu::zCaveWormAsset* r) {
 }
 
 bool WormRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCaveWormAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && WormFinite(r);
+    return World::xOGEntityRecordFits(handle, r) && WormFinite(r);
 }
 
 xVec3 WormFramePosition(zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
@@ -55,7 +54,7 @@ const char* zCaveWormStateName(int32_t status) {
 
 World::Entity* Zozu::zCaveWormAsset::Create(World::EntityHandleBase* handle, zCaveWormAsset* asset) {
     return World::xOGEntityCreate<zCaveWorm>(handle, asset, WormRecordHolds(handle, asset),
-                                             "the cave worm record is short, not a worm's or holds a number that is not finite");
+                                             "the cave worm record is short or holds a number that is not finite");
 }
 
 float zCaveWorm::TongueLengthOf(uint8_t tongueLength) {

@@ -18,7 +18,6 @@
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Math/Quaternion.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -57,7 +56,7 @@ bool CrankFloatsFinite(const Zozu::zCrankAsset* r) {
 }
 
 bool CrankRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCrankAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get()) && CrankFloatsFinite(record);
+    return World::xOGEntityRecordFits(handle, record) && CrankFloatsFinite(record);
 }
 
 xVec3 CrankAssetVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
@@ -97,7 +96,7 @@ float CrankLengthOf(World::xOGModel* model) {
 } // namespace
 
 World::Entity* Zozu::zCrankAsset::Create(World::EntityHandleBase* handle, zCrankAsset* asset) {
-    return World::xOGEntityCreate<zCrank>(handle, asset, CrankRecordHolds(handle, asset), "the crank record is short, not a crank's or holds a number that is not finite");
+    return World::xOGEntityCreate<zCrank>(handle, asset, CrankRecordHolds(handle, asset), "the crank record is short or holds a number that is not finite");
 }
 
 zCrank::~zCrank() {

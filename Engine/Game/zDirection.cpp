@@ -6,7 +6,6 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -42,7 +41,7 @@ zDirection* zDirectionOf(xBase* object) {
 }
 
 World::Entity* Zozu::zDirectionAsset::Create(World::EntityHandleBase* handle, zDirectionAsset* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset) || World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zDirection* d = World::xOGEntityNew<zDirection>(handle);
     if (d) d->Init(asset);
     return d;

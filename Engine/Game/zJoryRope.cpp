@@ -24,7 +24,6 @@
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
@@ -47,7 +46,7 @@ constexpr float kRopeShortAxis = 0.1f;
 constexpr uint32_t kRopeWhiteColor = 0xFFFFFFFF;
 
 bool RopeRecordHolds(const World::EntityHandleBase* handle, const Zozu::zJoryRopeAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, record);
 }
 
 void RopeTriggerFlag(unsigned int event, xBase* who, ePlayerName name, bool& flag) {
@@ -92,7 +91,7 @@ xVec3 RopeUnit(const xVec3& v) {
 int zJoryRope::GetContextID() { return Zozu::eContextActionID_JoryRope; }
 
 World::Entity* Zozu::zJoryRopeAsset::Create(World::EntityHandleBase* handle, zJoryRopeAsset* asset) {
-    return World::xOGEntityCreate<zJoryRope>(handle, asset, RopeRecordHolds(handle, asset), "the boy's rope record is short or not a boy's rope's");
+    return World::xOGEntityCreate<zJoryRope>(handle, asset, RopeRecordHolds(handle, asset), "the boy's rope record is short");
 }
 
 void zJoryRope::Init(const Zozu::zJoryRopeAsset* record) {

@@ -7,7 +7,6 @@
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/CurveEntity.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -34,7 +33,7 @@ void LedgeEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* pa
 }
 
 bool LedgeRecordHolds(const World::EntityHandleBase* handle, const Zozu::Ledge* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, asset);
 }
 
 xVec3 LedgeFromMath(const Math::Vector3& v) { return {v.x, v.y, v.z}; }
@@ -69,8 +68,7 @@ bool zLedgeCarrierPose(xEnt* carrier, xVec3 (&rows)[3], xVec3& pos) {
 zLedge* zLedgeOf(xBase* object) { return object && object->typeID == kLedgeTypeIndex ? static_cast<zLedge*>(object) : nullptr; }
 
 World::Entity* Zozu::Ledge::Create(World::EntityHandleBase* handle, Ledge* asset) {
-    if (World::xOGEntityRecordFits(handle, asset) && World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
-    return World::xOGEntityCreate<zLedge>(handle, asset, LedgeRecordHolds(handle, asset), "the ledge record is short or not a ledge's");
+    return World::xOGEntityCreate<zLedge>(handle, asset, LedgeRecordHolds(handle, asset), "the ledge record is short");
 }
 
 void zLedge::Init(const Zozu::Ledge* record) {

@@ -8,7 +8,6 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 namespace {
@@ -21,7 +20,7 @@ constexpr uint32_t kGrabEventDisable = 0xA0B68ADA; // "Interaction Disable"
 constexpr uint32_t kGrabDriveFlags = 1;
 
 bool GrabRecordHolds(const World::EntityHandleBase* handle, const Zozu::LedgeGrab* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, record);
 }
 
 // The actions from which a ledge can be caught: in the air.
@@ -32,7 +31,7 @@ bool GrabFromAction(uint32_t id) {
 } // namespace
 
 World::Entity* Zozu::LedgeGrab::Create(World::EntityHandleBase* handle, LedgeGrab* asset) {
-    return World::xOGEntityCreate<zLedgeGrab>(handle, asset, GrabRecordHolds(handle, asset), "the ledge grab record is short or not a ledge grab's");
+    return World::xOGEntityCreate<zLedgeGrab>(handle, asset, GrabRecordHolds(handle, asset), "the ledge grab record is short");
 }
 
 void zLedgeGrab::Init(const Zozu::LedgeGrab* record) {

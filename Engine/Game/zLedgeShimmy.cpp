@@ -11,7 +11,6 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVYRNPlayerAction.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 namespace {
@@ -33,7 +32,7 @@ constexpr const char* kShimmyIconName = "use_jory_reference";
 
 // The record is whole, its own type's, and its trigger ids lie in its blob.
 bool ShimmyRecordHolds(const World::EntityHandleBase* handle, const Zozu::zLedgeShimmyAsset* record) {
-    return zInteractionRecordFitsWithIds(handle, record, record->triggers) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
+    return zInteractionRecordFitsWithIds(handle, record, record->triggers);
 }
 
 bool ShimmyFromAction(uint32_t id) {
@@ -52,7 +51,7 @@ zVYRNPlayer* ShimmyPlayer(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
 
 World::Entity* Zozu::zLedgeShimmyAsset::Create(World::EntityHandleBase* handle, zLedgeShimmyAsset* asset) {
     return World::xOGEntityCreate<zLedgeShimmy>(handle, asset, ShimmyRecordHolds(handle, asset),
-                                                "the shimmy record is short, not a shimmy's, or its trigger ids run past its blob");
+                                                "the shimmy record is short or its trigger ids run past its blob");
 }
 
 zLedgeShimmy::~zLedgeShimmy() { FreeTriggers(); }

@@ -28,7 +28,6 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -76,7 +75,7 @@ bool PlantFinite(const Zozu::zManEatingPlantAsset* r) {
 }
 
 bool PlantRecordHolds(const World::EntityHandleBase* handle, const Zozu::zManEatingPlantAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r) || !World::ClaimsMadeType(handle, r->base.baseType.Get()) || !PlantFinite(r)) return false;
+    if (!World::xOGEntityRecordFits(handle, r) || !PlantFinite(r)) return false;
     const World::BlobSpan blob = World::BlobSpan::Of(handle);
     return blob.Holds(r->SimpleObjects.data.Get(), r->SimpleObjects.count.Get(), sizeof(uint64_t)) &&
            blob.Holds(r->NPC.data.Get(), r->NPC.count.Get(), sizeof(uint64_t));
@@ -96,7 +95,7 @@ const char* zManEatingPlantStateName(int32_t status) {
 World::Entity* Zozu::zManEatingPlantAsset::Create(World::EntityHandleBase* handle, zManEatingPlantAsset* asset) {
     return World::xOGEntityCreate<zManEatingPlant>(
         handle, asset, PlantRecordHolds(handle, asset),
-        "the man-eating plant record is short, not a plant's, holds a number that is not finite or lists objects or NPCs past its blob");
+        "the man-eating plant record is short, holds a number that is not finite or lists objects or NPCs past its blob");
 }
 
 zManEatingPlant::~zManEatingPlant() {

@@ -7,7 +7,6 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <new>
@@ -80,8 +79,6 @@ World::Entity* zNPCDefinitions_Create(World::EntityHandleBase* handle, void* blo
     const unsigned int recordBytes = zNPCDefinitions_RecordBytes(typeIndex);
     if (!asset || handle->Record().bytes < recordBytes)
         return static_cast<World::Entity*>(World::RefuseCreate(handle, "the record is shorter than the %u bytes of its NPC type", recordBytes));
-    // The kinds' downcasts and actions go by the NPC's own header: it must name the kind made.
-    if (World::RefuseClaimedType(handle, asset->base.baseType.Get())) return nullptr;
     zNPCBase* npc = npcType->allocateNPCFunction(handle);
     if (!npc) return nullptr;
     handle->updateFlags = World::kUpdateRender;

@@ -8,7 +8,6 @@
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <cstring>
@@ -19,7 +18,7 @@ namespace {
 constexpr xVec3 kPoolStagingPoint{15.0f, 0.0f, -15.0f};
 
 bool PoolRecordHolds(const World::EntityHandleBase* handle, const Zozu::zNPCGenericPoolAsset* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get()) &&
+    return World::xOGEntityRecordFits(handle, asset) &&
            World::BlobSpan::Of(handle).Holds(asset->npcs.data.Get(), asset->npcs.count.Get(), sizeof(uint64_t));
 }
 
@@ -49,7 +48,7 @@ void zNPCGenericPool_PlaceNPC(zNPCEntity* entity, const xMat4x3& mat) {
 World::Entity* zNPCGenericPool::Create(World::EntityHandleBase* handle, void* record) {
     auto* asset = static_cast<const Zozu::zNPCGenericPoolAsset*>(record);
     return World::xOGEntityCreate<zNPCGenericPool>(handle, asset, PoolRecordHolds(handle, asset),
-                                                  "the NPC pool record is short, not a pool's, or its NPC ids run past its blob");
+                                                  "the NPC pool record is short or its NPC ids run past its blob");
 }
 
 zNPCGenericPool::~zNPCGenericPool() {

@@ -5,7 +5,6 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zWallNet.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ zNavMarker* MarkerOf(uint64_t id) {
 } // namespace
 
 World::Entity* Zozu::NavLink::Create(World::EntityHandleBase* handle, NavLink* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get());
-    return World::xOGEntityCreate<zNavLink>(handle, asset, holds, "the nav link record is short or not a link's");
+    const bool holds = World::xOGEntityRecordFits(handle, asset);
+    return World::xOGEntityCreate<zNavLink>(handle, asset, holds, "the nav link record is short");
 }
 
 void zNavLink::Init(Zozu::NavLink* record) {

@@ -1,11 +1,10 @@
 #include "Engine/Game/zNavMarker.h"
 
 #include "Engine/Game/zIWallNet.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 World::Entity* Zozu::NavMarker::Create(World::EntityHandleBase* handle, NavMarker* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get());
-    return World::xOGEntityCreate<zNavMarker>(handle, asset, holds, "the nav marker record is short or not a marker's");
+    const bool holds = World::xOGEntityRecordFits(handle, asset);
+    return World::xOGEntityCreate<zNavMarker>(handle, asset, holds, "the nav marker record is short");
 }
 
 void zNavMarker::Init(Zozu::NavMarker* record) {

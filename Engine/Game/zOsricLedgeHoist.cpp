@@ -12,7 +12,6 @@
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 
 #include <cmath>
@@ -26,7 +25,7 @@ constexpr uint32_t kHoistEnterAny = 0x8A812DD8; // "Enter Any"
 constexpr uint32_t kHoistExitAny = 0x36599286;  // "Exit Any"
 
 bool HoistRecordHolds(const World::EntityHandleBase* handle, const Zozu::OsricLedgeHoist* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, record);
 }
 
 // The old man hoists from where he stands or walks, never from the air.
@@ -49,7 +48,7 @@ xMat3x3 HoistRotation(const xVec3 (&rows)[3]) {
 } // namespace
 
 World::Entity* Zozu::OsricLedgeHoist::Create(World::EntityHandleBase* handle, OsricLedgeHoist* asset) {
-    return World::xOGEntityCreate<zOsricLedgeHoist>(handle, asset, HoistRecordHolds(handle, asset), "the ledge hoist record is short or not a ledge hoist's");
+    return World::xOGEntityCreate<zOsricLedgeHoist>(handle, asset, HoistRecordHolds(handle, asset), "the ledge hoist record is short");
 }
 
 void zOsricLedgeHoist::Init(const Zozu::OsricLedgeHoist* record) {

@@ -8,7 +8,6 @@
 #include "Engine/Game/zPlayerTrigger.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 #include <new>
 
@@ -81,7 +80,7 @@ void CommandSortSets(CommandActionSet** sets, int32_t count) {
 } // namespace
 
 World::Entity* Zozu::PlayerAICommand::Create(World::EntityHandleBase* handle, PlayerAICommand* record) {
-    if (!World::xOGEntityRecordFits(handle, record) || World::RefuseClaimedType(handle, record->base.baseType.Get())) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, record)) return nullptr;
     auto* command = World::xOGEntityNew<zPlayerAICommand>(handle);
     if (!command) return nullptr;
     xBaseInit(command, &record->base);

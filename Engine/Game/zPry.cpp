@@ -10,7 +10,6 @@
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Console/OS/OS.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -23,13 +22,13 @@ bool PryFromAction(uint32_t id) {
 
 // The record is whole and its own type's.
 bool PryRecordHolds(const World::EntityHandleBase* handle, const Zozu::zPryAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, record);
 }
 
 } // namespace
 
 World::Entity* Zozu::zPryAsset::Create(World::EntityHandleBase* handle, zPryAsset* asset) {
-    return World::xOGEntityCreate<zPry>(handle, asset, PryRecordHolds(handle, asset), "the pry record is short or not a pry point's");
+    return World::xOGEntityCreate<zPry>(handle, asset, PryRecordHolds(handle, asset), "the pry record is short");
 }
 
 void zPry::Init(const Zozu::zPryAsset* record) {

@@ -6,7 +6,6 @@
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -19,13 +18,13 @@ constexpr float kRopeCutNoDirection = 1e-10f;
 
 // The record is whole and its own type's.
 bool RopeCutRecordHolds(const World::EntityHandleBase* handle, const Zozu::zRopeCutAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && World::ClaimsMadeType(handle, record->base.base.baseType.Get());
+    return World::xOGEntityRecordFits(handle, record);
 }
 
 } // namespace
 
 World::Entity* Zozu::zRopeCutAsset::Create(World::EntityHandleBase* handle, zRopeCutAsset* asset) {
-    return World::xOGEntityCreate<zRopeCut>(handle, asset, RopeCutRecordHolds(handle, asset), "the rope-cut record is short or not a rope cut's");
+    return World::xOGEntityCreate<zRopeCut>(handle, asset, RopeCutRecordHolds(handle, asset), "the rope-cut record is short");
 }
 
 void zRopeCut::Init(const Zozu::zRopeCutAsset* record) {

@@ -23,7 +23,6 @@
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -69,7 +68,6 @@ bool VineVecFinite(const Zozu::vec3& v) { return std::isfinite(v.x.Get()) && std
 // The fault that refuses a vine's record, or null when it holds.
 const char* VineRecordFault(const World::EntityHandleBase* handle, const Zozu::zSwingVineAsset* r) {
     if (!World::xOGEntityRecordFits(handle, r)) return "the swing vine record is short";
-    if (!World::ClaimsMadeType(handle, r->base.baseType.Get())) return "the swing vine record claims another type";
     const int nodes = r->vineSpringAsset.numNodes;
     if (nodes < 1 || nodes > zVyrnRope::kMaxVertices) return "the swing vine's numNodes is not 1 to 20";
     const Zozu::VyrnSpringAsset& rope = r->vineSpringAsset;

@@ -22,7 +22,6 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -99,13 +98,13 @@ const char* zTrapStateName(trapState state) {
 }
 
 bool zTrap::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && TrapFinite(r->knotPosition) &&
+    return World::xOGEntityRecordFits(handle, r) && TrapFinite(r->knotPosition) &&
            TrapFinite(r->knotOrientation) && TrapFinite(r->knotRopePosition) && TrapFinite(r->trapPosition) && TrapFinite(r->trapOrientation);
 }
 
 World::Entity* Zozu::zTrapAsset::Create(World::EntityHandleBase* handle, zTrapAsset* asset) {
     return World::xOGEntityCreate<::zTrap>(handle, asset, ::zTrap::RecordHolds(handle, asset),
-                                           "the snare trap record is short, not a snare trap's or holds a number that is not finite");
+                                           "the snare trap record is short or holds a number that is not finite");
 }
 
 zTrap::~zTrap() {

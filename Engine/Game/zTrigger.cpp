@@ -11,7 +11,6 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
@@ -96,7 +95,7 @@ void TrigDriveAttach(zTrigger* t, xBase* from, const Zozu::EventAny* params) {
 } // namespace
 
 World::Entity* Zozu::TriggerOGBase::Create(World::EntityHandleBase* handle, TriggerOGBase* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset) || World::RefuseClaimedType(handle, asset->ent.base.baseType.Get())) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zTrigger* trigger = World::xOGEntityNew<zTrigger>(handle);
     if (!trigger) return nullptr;
     if (!trigger->Init(asset)) {

@@ -16,7 +16,6 @@
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/EntityManager.h"
 
 namespace {
@@ -53,7 +52,7 @@ bool TrigEntBodyOrModel(xEnt* ent, xVec3& p) {
 } // namespace
 
 World::Entity* Zozu::TriggerEntityAsset::Create(World::EntityHandleBase* handle, TriggerEntityAsset* asset) {
-    if (!World::xOGEntityRecordFits(handle, asset) || World::RefuseClaimedType(handle, asset->trigger.ent.base.baseType.Get())) return nullptr;
+    if (!World::xOGEntityRecordFits(handle, asset)) return nullptr;
     zTriggerEntity* trigger = World::xOGEntityNew<zTriggerEntity>(handle);
     if (!trigger) return nullptr;
     if (!trigger->Init(&asset->trigger)) {

@@ -9,7 +9,6 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Schema/HazardRecords.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
-#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -28,13 +27,13 @@ xBase* TripLinkedTrap(const zTrip& trip) {
 } // namespace
 
 bool zTrip::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTripAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && World::ClaimsMadeType(handle, r->base.baseType.Get()) && std::isfinite(r->tripPosition.x.Get()) &&
+    return World::xOGEntityRecordFits(handle, r) && std::isfinite(r->tripPosition.x.Get()) &&
            std::isfinite(r->tripPosition.y.Get()) && std::isfinite(r->tripPosition.z.Get());
 }
 
 World::Entity* Zozu::zTripAsset::Create(World::EntityHandleBase* handle, zTripAsset* asset) {
     return World::xOGEntityCreate<::zTrip>(handle, asset, ::zTrip::RecordHolds(handle, asset),
-                                           "the trip wire record is short, not a trip wire's or its position is not finite");
+                                           "the trip wire record is short or its position is not finite");
 }
 
 void zTrip::Init(const Zozu::zTripAsset* record) {

@@ -6,7 +6,6 @@
 #include "Engine/Game/zSweptCircle.h"
 #include "Engine/Game/zVyrnCombat.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -46,8 +45,8 @@ World::Entity* zWallNetAsset::Create(World::EntityHandleBase* handle, zWallNetAs
 }
 
 bool zWallNetAssetHolds(const World::EntityHandleBase* handle, const zWallNetAsset* asset, const char*& fault) {
-    if (!World::xOGEntityRecordFits(handle, asset) || !World::ClaimsMadeType(handle, asset->base.baseType.Get())) {
-        fault = "the wall net record is short or not a wall net's";
+    if (!World::xOGEntityRecordFits(handle, asset)) {
+        fault = "the wall net record is short";
         return false;
     }
     const auto count = [](const BE<int32_t>& n) { return std::max<int64_t>(0, n.Get()); };

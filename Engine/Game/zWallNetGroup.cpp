@@ -5,21 +5,20 @@
 #include "Engine/Game/zWallNet.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/BlobSpan.h"
-#include "Source/Engine/World/ClaimedType.h"
 
 namespace {
 
 constexpr uint32_t kWallNetType = Util::RTTID_IndexOfName("WallNet");
 
 bool GroupRecordHolds(const World::EntityHandleBase* handle, const Zozu::WallNetGroup* asset) {
-    return World::xOGEntityRecordFits(handle, asset) && World::ClaimsMadeType(handle, asset->base.baseType.Get()) &&
+    return World::xOGEntityRecordFits(handle, asset) &&
            World::BlobSpan::Of(handle).Holds(asset->WallNets.data.Get(), asset->WallNets.count.Get(), sizeof(uint64_t));
 }
 
 } // namespace
 
 World::Entity* Zozu::WallNetGroup::Create(World::EntityHandleBase* handle, WallNetGroup* asset) {
-    return World::xOGEntityCreate<zWallNetGroup>(handle, asset, GroupRecordHolds(handle, asset), "the wall-net group record is short, not a group's, or its ids run past its blob");
+    return World::xOGEntityCreate<zWallNetGroup>(handle, asset, GroupRecordHolds(handle, asset), "the wall-net group record is short or its ids run past its blob");
 }
 
 void zWallNetGroup::Init(Zozu::WallNetGroup* asset) {

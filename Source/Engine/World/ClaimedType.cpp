@@ -1,26 +1,19 @@
 #include "Source/Engine/World/ClaimedType.h"
 
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/Fixup.h"
+#include "Source/Shared/ByteOrder.h"
 
 namespace World {
 
-namespace {
-const char* ClaimedName(uint32_t claimed) { return claimed < Util::g_rttidMaxType ? Util::g_rttidDataTable[claimed].tidName : "?"; }
-} // namespace
-
-bool ClaimsMadeType(const EntityHandleBase* h, uint32_t claimed) {
-    if (claimed == h->typeID) return true;
-    OSReport("entity 0x%016llX %s: its record claims type %u (%s), not the type %u (%s) it is made as\n", static_cast<unsigned long long>(h->blobUID),
-             h->TypeName(), claimed, ClaimedName(claimed), h->typeID, h->TypeName());
-    return false;
-}
-
-bool RefuseClaimedType(const EntityHandleBase* h, uint32_t claimed) {
+bool RefuseClaimedType(const EntityHandleBase* h) {
+    // The record's fix replaced the word, so it lies within the record.
+    const uint32_t claimed = Shared::LoadBE<uint32_t>(h->Record().data + Fixup::kHeaderTypeAt);
     if (claimed == h->typeID) return false;
-    RefuseCreate(h, "its record claims type %u (%s), not the type %u (%s) it is made as", claimed, ClaimedName(claimed), h->typeID, h->TypeName());
+    const char* name = claimed < Util::g_rttidMaxType ? Util::g_rttidDataTable[claimed].tidName : "?";
+    RefuseCreate(h, "its record claims type %u (%s), not the type %u (%s) it is made as", claimed, name, h->typeID, h->TypeName());
     return true;
 }
 

@@ -1,20 +1,14 @@
 #pragma once
-// A record names a type of its own in its header, and a record can claim any type: an object is
-// made as the type of its blob, and a record that claims another is refused where it is made.
-
-#include <cstdint>
+// A record of a game object names a type in its header, and a record can claim any type: an object
+// is made as the type of its blob, so a record that claims another is refused where it is made.
 
 namespace World {
 
 class EntityHandleBase;
 
-/// Whether the type word a record claims is the type its blob makes; if not, reports the blob and both
-/// types. Record checks ask it on purpose: a record claiming another type is refused there, so the
-/// claimed word never decides a kind.
-bool ClaimsMadeType(const EntityHandleBase* h, uint32_t claimed);
-
-/// Whether the type word a record claims differs from the type its blob makes; if so the create is
-/// refused with a report naming the blob and both types.
-bool RefuseClaimedType(const EntityHandleBase* h, uint32_t claimed);
+/// Whether the type word the handle's record claims in its header differs from the type its blob
+/// makes; if so the create is refused with a report naming the blob and both types. Only for a
+/// record whose header carries a type word (EntityHandleBase::recordClaimsType).
+bool RefuseClaimedType(const EntityHandleBase* h);
 
 } // namespace World

@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/World/ClaimedType.h"
 #include "Source/Engine/World/Entity.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/WorldModule.h"
@@ -38,6 +39,7 @@ const char* EntityHandleBase::TypeName() const {
 
 bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     entity = nullptr;
+    recordClaimsType = false;
     if (!InitFromAddArg(arg)) {
         OSReport("blob 0x%016llX: no memory to copy its %d bytes\n", static_cast<unsigned long long>(blobUID), arg->blobSize);
         return false;
@@ -52,9 +54,10 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
         } else {
             arg->checkedFix->ApplyRelocations(data + at);
         }
+        recordClaimsType = arg->checkedFix->ClaimsType();
         return true;
     }
-    return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply);
+    return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply, nullptr, false, &recordClaimsType);
 }
 
 int EntityHandleBase::Activate(const Util::Referrer&) {
@@ -70,6 +73,8 @@ int EntityHandleBase::Activate(const Util::Referrer&) {
             }
         } else if (const char* refusal = CreateRefusal(this)) {
             OSReport("entity 0x%016llX %s: %s\n", id, type.tidName, refusal);
+        } else if (recordClaimsType && RefuseClaimedType(this)) {
+            // Refused and reported: the kind made would otherwise read a record laid out for another.
         } else {
             gCreating[gCreatingDepth++] = this;
             made = type.createCB(this, Record().data);

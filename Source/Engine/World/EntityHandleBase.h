@@ -25,7 +25,8 @@ public:
     /// Takes a reference; the first makes the entity through the type's create callback, handed the
     /// blob's record behind its prefixes (Record). Returns
     /// the count before. A type without a create callback, or whose callback makes nothing, is
-    /// refused: no entity, count unchanged (reported once per type).
+    /// refused: no entity, count unchanged (reported once per type). So is a record whose header
+    /// claims another type than the one its blob makes: every kind is what its blob makes it.
     int Activate(const Util::Referrer& who);
     /// Gives a reference back; the last one deactivates the entity. Does nothing at a count of 0.
     void Release(const Util::Referrer& who);
@@ -47,6 +48,8 @@ public:
     Util::ReferenceCounter rc;
     int16_t updateFlags;
     int8_t sceneActivateRef;
+    /// The record's own header carries a type word (set by the record's fix): the type it claims.
+    bool recordClaimsType;
     /// Where the handle sits on the update-render list, so that it is unlisted without a search.
     /// Meaningful only while that position holds this handle.
     int32_t updateRenderSlot;

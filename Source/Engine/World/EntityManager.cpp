@@ -24,6 +24,7 @@ EntityHandleBase* EntityManager::InsertHandle(uint64_t uid) {
     h.rc.count = 0;
     h.updateFlags = 0;
     h.sceneActivateRef = 0;
+    h.recordClaimsType = false;
     h.updateRenderSlot = -1;
     h.blobUID = uid;
     h.memHandle = nullptr;

@@ -278,6 +278,7 @@ bool Fixup::BaseType(uint32_t at) {
     Revert();
     if (!Touch(at, "baseType")) return false;
     relocationsOnly_ = false;
+    if (at == kHeaderTypeAt) claimsType_ = true;
     if (mode_ == Mode::Apply) Shared::StoreBE<uint32_t>(record_ + at, Util::RTTID_TypeIndex(hash));
     return true;
 }

@@ -77,6 +77,11 @@ public:
     bool Typed(uint32_t at, const char* member);
     /// Replaces the type hash at `at` by its registry index (0 when not registered).
     bool BaseType(uint32_t at);
+    /// Where the type word of a record's own header lies: a record that starts with the game
+    /// objects' base header claims a type there.
+    static constexpr uint32_t kHeaderTypeAt = 8;
+    /// Whether the pass replaced the type word of the record's own header: the record claims a type.
+    bool ClaimsType() const { return claimsType_; }
     /// Reads a big-endian unsigned value of 1, 2 or 4 bytes at `at` (a selector or a count): the
     /// value the record's readers will find there, so no relocation or write may change its word,
     /// before or after: one that does refuses the record when the pass finishes (the value read
@@ -151,6 +156,7 @@ private:
     uint32_t writtenCells_ = 0;
     bool relocationsOnly_ = true; ///< check pass: no write but relocations of aligned words
     bool inPlace_ = false;        ///< check pass: every marked word holds its relocated value
+    bool claimsType_ = false;
     uint32_t writtenInline_[128]; ///< the written bits, then the held bits, of a small record
     bool writtenOnHeap_ = false;
     char error_[192];

@@ -132,12 +132,12 @@ protected:
         xModelMat(&model_)->pos = at;
         combat_.PostUpdate(&attacker_, dt);
     }
-    /// A target at `at` with a sphere body there; damageable when asked.
-    CombatTarget* Target(xVec3 at, bool damageable = false, uint32_t baseType = 0) {
+    /// A target at `at` with a sphere body there, made as `type`; damageable when asked.
+    CombatTarget* Target(xVec3 at, bool damageable = false, uint32_t type = 0) {
         targets_.push_back(std::make_unique<CombatTarget>());
         CombatTarget* t = targets_.back().get();
         t->id = 0x7A000 + targets_.size();
-        t->typeID = baseType;
+        t->typeID = type;
         t->baseFlags = kBaseEnabled | (damageable ? kBaseIsEntity : 0);
         t->eventFunc = CombatTarget::Record;
         xModelMat(&t->model)->pos = at;

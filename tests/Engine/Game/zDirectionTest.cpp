@@ -3,6 +3,7 @@
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <cstdint>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -17,13 +18,11 @@ TestRecord Marker(uint64_t id, const std::string& location, const std::string& r
     return {id, "Direction", 1, "f32 " + location + " " + rotation, "", {}, ""};
 }
 
-// A level device filed in the scene by hand (devices are made by later work), counting its events.
-struct Device : World::xOGEntity {
-    static void Count(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
-        if (event == kEventDebugReset) ++static_cast<Device*>(to)->debugResets;
-    }
-    int debugResets = 0;
-};
+// The debug resets each device received, counted in place of the device's own handler.
+std::map<const xBase*, int> gDebugResets;
+void CountDebugReset(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
+    if (event == kEventDebugReset) ++gDebugResets[to];
+}
 
 class zDirectionTest : public LogicTest {
 protected:
@@ -88,23 +87,23 @@ TEST_F(zDirectionTest, DebugResetResetsTheMarkerAndTheDevicesThatNameIt) {
     const std::string water = "u8 0 0 0 0\n  u32 0 0\n  f32 1\n  u64 " + std::to_string(kOtherMarker) + "\n  u8 1 0 0 0\n  f32 0 0 0\n  u64 0 0 0";
     ASSERT_TRUE(LoadRecords({Marker(kMarker, "1 2 3", "0 0 0"), Marker(kOtherMarker, "0 0 0", "0 0 0"), {kCurrent, "Current", 1, current, "", {}, ""},
                              {kWater, "Water", 1, water, "", {}, ""}}));
-    Device devices[2];
-    const uint64_t ids[] = {kCurrent, kWater};
-    const uint32_t types[] = {150, 149};
+    xBase* const devices[] = {Find(kCurrent), Find(kWater)};
+    ASSERT_TRUE(devices[0] && devices[1]);
+    xBaseEventCB handlers[2];
     for (int i = 0; i < 2; ++i) {
-        devices[i].id = ids[i];
-        devices[i].baseType = devices[i].typeID = types[i];
-        devices[i].eventFunc = Device::Count;
-        zSceneAddObject(globals.sceneCur, &devices[i]);
+        handlers[i] = devices[i]->eventFunc;
+        devices[i]->eventFunc = CountDebugReset;
     }
+    gDebugResets.clear();
     D()->SetLocation(7, 7, 7);
     zEntEvent(D(), kEventDebugReset, nullptr);
     EXPECT_EQ(D()->GetLocation()->x, 1.0f);
-    EXPECT_EQ(devices[0].debugResets, 1) << "the current names the marker";
-    EXPECT_EQ(devices[1].debugResets, 0) << "the water names another";
+    EXPECT_EQ(gDebugResets[devices[0]], 1) << "the current names the marker";
+    EXPECT_EQ(gDebugResets[devices[1]], 0) << "the water names another";
     zEntEvent(D(kOtherMarker), kEventDebugReset, nullptr);
-    EXPECT_EQ(devices[1].debugResets, 1);
-    for (Device& d : devices) zSceneRemoveObject(globals.sceneCur, &d);
+    EXPECT_EQ(gDebugResets[devices[1]], 1);
+    for (int i = 0; i < 2; ++i) devices[i]->eventFunc = handlers[i];
+    gDebugResets.clear();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// What kind a scene object is, asked of the kind it was made as: a record made as a kind with a
-// downcast of its own whose header claims another kind is refused naming the record and both types;
-// each downcast answers only for the kind made; and a counter, which answers no downcast, is filed
-// under its own type only whatever its record claims.
+// What kind a scene object is, asked of the kind it was made as: a record made as any kind whose
+// header claims another kind is refused naming the record and both types, whether the kind has a
+// downcast of its own, checks its record itself or neither; each downcast answers only for the
+// kind made, and each object is filed under the type it was made as.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zDirection.h"
@@ -19,18 +19,26 @@
 
 namespace {
 
-/// A kind with a downcast of its own: its blob type, its record's size, the record's bytes behind
-/// the 16-byte header that make one (the rest is zero) and the downcast's answer for it.
+/// A kind: its blob type, its record's size, the record's fields behind the 16-byte header that make
+/// one and their bytes (the rest is zero) and the downcasts' answer for it.
 struct Kind {
     const char* type;
     int bytes;
     const char* fields;
+    int fieldBytes;
     const char* answer;
 };
-// A trigger's entity header: flags 1 and the sphere shape (1), which a zero record can hold.
-constexpr Kind kKinds[] = {{"TriggerOG", 320, "u8 1 1", " trigger"},        {"TriggerEnt", 336, "u8 1 1", " trigger"},
-                           {"Direction", 48, "", " direction"},             {"Ledge", 56, "", " ledge"},
-                           {"BugSpawner", 144, "", " bug-spawner"},         {"PlayerAICommand", 40, "", " ai-command"}};
+// Every kind with a downcast of its own; a nav marker, whose record check is its own; a counter,
+// with neither. A trigger's entity header: flags 1 and the sphere shape (1), which a zero record can
+// hold.
+constexpr Kind kKinds[] = {{"TriggerOG", 320, "u8 1 1", 2, " trigger"},
+                           {"TriggerEnt", 336, "u8 1 1", 2, " trigger"},
+                           {"Direction", 48, "", 0, " direction"},
+                           {"Ledge", 56, "", 0, " ledge"},
+                           {"BugSpawner", 144, "", 0, " bug-spawner"},
+                           {"PlayerAICommand", 40, "", 0, " ai-command"},
+                           {"NavMarker", 40, "f32 1 2 3\n  f32 1", 16, ""},
+                           {"Counter", 32, "", 0, ""}};
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
 
 /// Which downcasts answer for an object.
@@ -57,9 +65,23 @@ uint64_t KindId(int made, int claimed) { return 0x900 + made * 16 + claimed; }
 /// A record made as `made` claiming `claimed` in its header.
 std::string KindRecord(uint64_t id, const Kind& made, const char* claimed) {
     const std::string fields = made.fields;
-    const int fieldBytes = fields.empty() ? 0 : 2;
     return "blob " + std::to_string(id) + " " + made.type + "\n  u64 " + std::to_string(id) + "\n  type " + claimed + "\n  u16 0 1\n" +
-           (fields.empty() ? "" : "  " + fields + "\n") + "  pad " + std::to_string(made.bytes - 16 - fieldBytes) + "\n";
+           (fields.empty() ? "" : "  " + fields + "\n") + "  pad " + std::to_string(made.bytes - 16 - made.fieldBytes) + "\n";
+}
+
+/// The one report of a record made as `made` refused for claiming `claimed`.
+std::string ClaimRefusal(uint64_t id, const char* made, const char* claimed) {
+    char message[200];
+    std::snprintf(message, sizeof message, "entity 0x%016llX %s refused: its record claims type %u (%s), not the type %u (%s) it is made as\n",
+                  static_cast<unsigned long long>(id), made, Util::RTTID_IndexOfName(claimed), claimed, Util::RTTID_IndexOfName(made), made);
+    return message;
+}
+
+/// How many times `text` holds `part`.
+int Occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 // Triggers take their frames from the level's memory.
@@ -78,14 +100,16 @@ TEST_F(zKindClaimTest, ARecordClaimingAnotherKindIsRefusedNamingBothTypes) {
             if (made == claimed) {
                 ASSERT_NE(object, nullptr);
                 EXPECT_EQ(Downcasts(object), kKinds[made].answer);
+                EXPECT_TRUE(FiledUnder(object, kKinds[made].type));
                 continue;
             }
             EXPECT_EQ(object, nullptr);
-            char message[200];
-            std::snprintf(message, sizeof message, "entity 0x%016llX %s refused: its record claims type %u (%s), not the type %u (%s) it is made as",
-                          static_cast<unsigned long long>(id), kKinds[made].type, Util::RTTID_IndexOfName(kKinds[claimed].type), kKinds[claimed].type,
-                          Util::RTTID_IndexOfName(kKinds[made].type), kKinds[made].type);
-            EXPECT_NE(Captured().find(message), std::string::npos) << message;
+            const std::string message = ClaimRefusal(id, kKinds[made].type, kKinds[claimed].type);
+            EXPECT_EQ(Occurrences(Captured(), message), 1) << message;
+            // The one report: nothing else is said of the record.
+            char name[24];
+            std::snprintf(name, sizeof name, "0x%016llX", static_cast<unsigned long long>(id));
+            EXPECT_EQ(Occurrences(Captured(), name), 1) << Captured();
         }
     }
 }
@@ -97,14 +121,12 @@ TEST_F(zKindClaimTest, AKindWhoseRecordCheckRefusesAClaimNamesBothTypes) {
     for (const auto& [id, type] : {std::pair<uint64_t, const char*>{2049, "NavMarker"}, {2050, "NavLink"}}) {
         SCOPED_TRACE(type);
         EXPECT_EQ(Find(id), nullptr);
-        char message[200];
-        std::snprintf(message, sizeof message, "entity 0x%016llX %s: its record claims type %u (Counter), not the type %u (%s) it is made as",
-                      static_cast<unsigned long long>(id), type, Util::RTTID_IndexOfName("Counter"), Util::RTTID_IndexOfName(type), type);
-        EXPECT_NE(Captured().find(message), std::string::npos) << message;
+        const std::string message = ClaimRefusal(id, type, "Counter");
+        EXPECT_EQ(Occurrences(Captured(), message), 1) << message;
     }
 }
 
-TEST_F(zKindClaimTest, ACounterIsFiledUnderItsOwnTypeWhateverItsRecordClaims) {
+TEST_F(zKindClaimTest, ACounterClaimingAnotherKindIsRefusedAndFiledNowhere) {
     std::string description = "domain logic\nparcel P\n";
     uint64_t id = 0x980;
     for (const Kind& claimed : kKinds) {
@@ -117,11 +139,18 @@ TEST_F(zKindClaimTest, ACounterIsFiledUnderItsOwnTypeWhateverItsRecordClaims) {
     id = 0x980;
     for (const Kind& claimed : kKinds) {
         SCOPED_TRACE(std::string("Counter claiming ") + claimed.type);
-        xBase* object = Find(id++);
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(Downcasts(object), "");
-        EXPECT_TRUE(FiledUnder(object, "Counter"));
-        EXPECT_FALSE(FiledUnder(object, claimed.type));
+        const uint64_t each = id++;
+        if (std::string(claimed.type) == "Counter") {
+            ASSERT_NE(Find(each), nullptr);
+            EXPECT_TRUE(FiledUnder(Find(each), "Counter"));
+            continue;
+        }
+        EXPECT_EQ(Find(each), nullptr);
+        EXPECT_EQ(Occurrences(Captured(), ClaimRefusal(each, "Counter", claimed.type)), 1);
+        bool filed = false;
+        for (const char* type : {"Counter", claimed.type})
+            zSceneForEachOfType(globals.sceneCur, Util::RTTID_IndexOfName(type), [&](xBase* object) { filed = filed || object->id == each; });
+        EXPECT_FALSE(filed);
     }
 }
 

@@ -142,16 +142,25 @@ TEST_F(zReferenceTest, TheSpyKeepsItsEnabledStateAndResetsItsCounter) {
 // never game objects. (Raw assets, whose entities the loader tests keep uncreated, are seen on the
 // demo disc.)
 TEST_F(zReferenceTest, DataOnlyRecordsMakeStubEntities) {
-    const char* const types[] = {"UIDReference",    "UIDModelReference", "Pointer",    "ActionSet",
-                                 "BehaviorTree", "BehaviorSet",     "CharacterAssets",   "PlayerAnimSeq", "CustomRobot",
-                                 "Destructible", "DogPack",         "NPC_Combat",        "SurfaceGamePlay", "CamTweakCurve",
-                                 "RuntimeEntityAsset", "LaserAsset"};
+    // The records whose kind has a base header claim their own type in it; the others are bare data.
+    struct Data {
+        const char* type;
+        bool header;
+    };
+    const Data kinds[] = {{"UIDReference", false},       {"UIDModelReference", true}, {"Pointer", false},      {"ActionSet", false},
+                          {"BehaviorTree", false},       {"BehaviorSet", false},      {"CharacterAssets", false}, {"PlayerAnimSeq", false},
+                          {"CustomRobot", true},         {"Destructible", true},      {"DogPack", true},       {"NPC_Combat", false},
+                          {"SurfaceGamePlay", true},     {"CamTweakCurve", true},     {"RuntimeEntityAsset", false}, {"LaserAsset", false}};
     std::string description;
     uint64_t id = 0x100;
-    for (const char* type : types) description += "blob " + std::to_string(id++) + " " + type + "\n  pad 1024\n";
+    for (const Data& kind : kinds) {
+        const std::string ids = std::to_string(id++);
+        description += "blob " + ids + " " + kind.type + "\n" + (kind.header ? "  u64 " + ids + "\n  type " + kind.type + "\n  pad 1012\n" : "  pad 1024\n");
+    }
     ASSERT_TRUE(Scene(description));
     id = 0x100;
-    for (const char* type : types) {
+    for (const Data& kind : kinds) {
+        const char* type = kind.type;
         const World::EntityHandleBase* h = Handles().FindHandle(id++);
         ASSERT_NE(h, nullptr) << type;
         ASSERT_NE(h->entity, nullptr) << type;

@@ -127,7 +127,7 @@ TEST_F(zSceneLifeTest, TheFrameWalksTheUpdateListByThePauseRules) {
     for (uint64_t id : {kScript, uint64_t{0x17}, uint64_t{0x18}}) zEntEvent(Find(id), kScriptEventRun, nullptr);
     const auto clock = [](uint64_t id) {
         xBase* b = Find(id);
-        return b->baseType == kTimerTypeIndex ? static_cast<xTimer*>(b)->secondsLeft : static_cast<zScript*>(b)->time;
+        return b->typeID == kTimerTypeIndex ? static_cast<xTimer*>(b)->secondsLeft : static_cast<zScript*>(b)->time;
     };
     for (const Case& c : cases) {
         gGameMode = c.mode;

@@ -79,10 +79,12 @@ TEST_F(zTriggerLoadTest, PolygonTriggersFindTheirBoundsAndALostOneStaysAPolygonW
     EXPECT_FALSE(T(kLoadLost)->PointIntersects({0, 0, 0}));
 }
 
-TEST_F(zTriggerLoadTest, AVolumeWhoseRecordClaimsAnotherTypeRereadsItsRecordAtADebugReset) {
-    std::string volume = LoadVolume(kLoadVolume, 4, "0.0 0.0 0.0 2.0 0.0 0.0 2.0 0.0 2.0 0.0 0.0 2.0", 3.0f);
-    volume.replace(volume.find("type PolygonalVolume"), std::string("type PolygonalVolume").size(), "type Counter");
-    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + volume));
+TEST_F(zTriggerLoadTest, AVolumeRereadsItsRecordAtADebugResetAndOneClaimingAnotherTypeIsNotMade) {
+    const std::string volume = LoadVolume(kLoadVolume, 4, "0.0 0.0 0.0 2.0 0.0 0.0 2.0 0.0 2.0 0.0 0.0 2.0", 3.0f);
+    std::string claiming = LoadVolume(kLoadVolume + 0x40, 4, "0.0 0.0 0.0 2.0 0.0 0.0 2.0 0.0 2.0 0.0 0.0 2.0", 3.0f);
+    claiming.replace(claiming.find("type PolygonalVolume"), std::string("type PolygonalVolume").size(), "type Counter");
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + volume + claiming));
+    EXPECT_EQ(zSceneFindObject(kLoadVolume + 0x40), nullptr);
     auto* made = static_cast<zPolygonalVolume*>(zSceneFindObject(kLoadVolume));
     ASSERT_NE(made, nullptr);
     made->height = 0.0f;

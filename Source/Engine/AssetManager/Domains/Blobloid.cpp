@@ -46,7 +46,8 @@ bool BlobRecordOffset(const void* data, int32_t blobSize, uint32_t& offset, uint
     return true;
 }
 
-bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode, std::optional<World::Fixup>* checked, bool inPlace) {
+bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode, std::optional<World::Fixup>* checked, bool inPlace,
+                   bool* claimsType) {
     const Util::RTTID_Data& type = Util::g_rttidDataTable[typeIndex];
     const auto id = static_cast<unsigned long long>(uid);
     uint32_t at = 0, havokAt = 0;
@@ -66,6 +67,7 @@ bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t
         fixup.reset();
         return false;
     }
+    if (claimsType) *claimsType = fixup->ClaimsType();
     return true;
 }
 

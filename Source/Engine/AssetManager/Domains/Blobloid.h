@@ -64,9 +64,10 @@ struct BlobRecord {
 /// blob) when its prefix or its record does not fit; a blob without data or a type without
 /// a fix passes. A passed check pass is kept in `checked` when it is given; with `inPlace` it makes
 /// the writes it proves as it goes, where it can (World::Fixup::WriteProvenInPlace), for a record
-/// whose bytes will not move.
+/// whose bytes will not move. `claimsType`, when given, tells whether the fixed record's own header
+/// claims a type (World::Fixup::ClaimsType).
 bool FixBlobRecord(uint64_t uid, unsigned char* data, int32_t blobSize, uint32_t typeIndex, World::Fixup::Mode mode,
-                   std::optional<World::Fixup>* checked = nullptr, bool inPlace = false);
+                   std::optional<World::Fixup>* checked = nullptr, bool inPlace = false, bool* claimsType = nullptr);
 
 class Blobloid {
 public:
