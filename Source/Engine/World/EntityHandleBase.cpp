@@ -57,6 +57,8 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply);
 }
 
+void ForgetReportedTypes() { gReportedTypes.reset(); }
+
 int EntityHandleBase::Activate(const Util::Referrer&) {
     const int before = rc.count;
     if (before == 0) {
