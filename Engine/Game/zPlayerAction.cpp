@@ -125,6 +125,8 @@ void zPlayerActionManager::ForEachAction(F f) {
     }
 }
 
+void zPlayerActionForgetReportedGaps() { sActionGapsReported = 0; }
+
 void zPlayerActionManager::ReportGap(const char* what, uint32_t id) {
     const int name = owner ? static_cast<int>(owner->eName) : static_cast<int>(PLAYER_UNKNOWN);
     const uint32_t bit = 1u << name;

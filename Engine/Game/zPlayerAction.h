@@ -32,6 +32,9 @@ void zPlayerActionNewInternalTransition(xAnimTable* table, const char* from, con
 /// The same on an exit test: `test` is asked as the source state plays.
 void zPlayerActionNewInternalExitTransition(xAnimTable* table, const char* from, const char* to, xAnimTransitionCB test,
                                             xAnimTransitionCB callback, uint32_t flags);
+/// Each character reports the first gap of its action table once; a scene's exit forgets the reports,
+/// so the next scene's tables are reported afresh.
+void zPlayerActionForgetReportedGaps();
 
 class zPlayerAction {
 public:

@@ -35,6 +35,7 @@
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Schema/PlayerEventParams.h"
 #include "Engine/Core/x/xLight.h"
@@ -196,6 +197,7 @@ void zSceneExit(int beginReload) {
     xHavok_DeleteAndCreate();
     zSoundSourcesPhysics::ResetPool(); // the scene's objects have gone, and their sounds with them
     Util::ForgetReportedFields();      // the next scene's records are reported afresh
+    zPlayerActionForgetReportedGaps(); // and its characters' action tables
     xRumble::Manager::Get()->StopRumbling();
 }
 

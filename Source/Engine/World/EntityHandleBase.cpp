@@ -60,6 +60,8 @@ bool EntityHandleBase::InitForBlobloid(Domains::BlobAddArg* arg) {
     return Domains::FixBlobRecord(blobUID, data, blobSize, typeID, World::Fixup::Mode::Apply, nullptr, false, &recordClaimsType);
 }
 
+void ForgetReportedTypes() { gReportedTypes.reset(); }
+
 int EntityHandleBase::Activate(const Util::Referrer&) {
     const int before = rc.count;
     if (before == 0) {

@@ -62,4 +62,8 @@ public:
     T* Get() const { return static_cast<T*>(entity); }
 };
 
+/// A type without a create callback is reported once, at the first handle activated; the world's
+/// shutdown forgets the reports, so a world started again reports such types afresh.
+void ForgetReportedTypes();
+
 } // namespace World

@@ -29,6 +29,7 @@ void WorldModule::Shutdown(int stage) {
     World::ModelInstanceArticlePool::Destroy();
     Memory::FreeGlobalHeap(entitiesUpdateRender.pool, Memory::GlobalHeapMain);
     entitiesUpdateRender = {};
+    World::ForgetReportedTypes();
 }
 
 void WorldModule::Update(int) {

@@ -173,6 +173,7 @@ TEST_F(zDispatcherTest, ModeAndStateBroadcastsReachLevelLogicThroughTheDispatche
     ASSERT_TRUE(Load(Dispatcher(kDispatcher, 1, Link(kGameEventGameStateChanged, 0x07349FCC, "links" + std::to_string(kDispatcher), kSecond), 1) +
                      Dispatcher(kSecond, 1)));
     globals.autoSaveFeature = false;
+    gGameState = eGameState_Dead; // as the program boots, whatever state an earlier case left: the switch is a change
     zGameStateSwitch(eGameState_Playing);
     EXPECT_TRUE(globals.autoSaveFeature);
 }

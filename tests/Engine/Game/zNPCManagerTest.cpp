@@ -22,9 +22,10 @@ protected:
         EngineTest::SetUp();
         xMemInitAllocList();
         zNPCManager::animTables = nullptr;
+        viewersTableMaker_ = npcTypeAnimViewer.createAnimTable;
     }
     void TearDown() override {
-        npcTypeAnimViewer.createAnimTable = nullptr;
+        npcTypeAnimViewer.createAnimTable = viewersTableMaker_;
         EngineTest::TearDown();
     }
     static int TablesInList() {
@@ -32,6 +33,9 @@ protected:
         for (const xAnimTable* t = zNPCManager::animTables; t; t = t->Next) ++n;
         return n;
     }
+
+private:
+    zNPCCreateAnimTableFunction viewersTableMaker_ = nullptr; // the kind's own, put back for the cases after
 };
 
 TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseOrTheGroupBase) {

@@ -3,6 +3,8 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zScene.h"
+#include "Engine/Game/zSceneLife.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -110,6 +112,7 @@ protected:
         EngineTest::SetUp();
         xMemInitAllocList();
         sActionLog.clear();
+        zPlayerActionForgetReportedGaps(); // the gaps earlier cases reported, as the exit of their scene would
     }
     void TearDown() override {
         sActionLog.clear();
@@ -297,6 +300,27 @@ TEST_F(zPlayerActionTest, EmptyEntriesAndIdsBeyondTheTableAreSkippedAndReportedO
          at = messages.find("zPlayerActionManager: character", at + 1))
         ++reports;
     EXPECT_EQ(reports, 1u);
+}
+
+// A character reports its table's gaps once a scene: the exit forgets the report, so the next scene's
+// table, which may be another, is reported again.
+TEST_F(zPlayerActionTest, EachSceneReportsACharactersGapsOnce) {
+    player_.eName = PLAYER_HOUSE;
+    MakeTable(3); // id 2 stays empty
+    for (int scene = 0; scene < 2; ++scene) {
+        SCOPED_TRACE(scene);
+        ASSERT_NE(zSceneOpen(zSceneIdOf("JU01")), nullptr);
+        ClearCaptured();
+        EXPECT_EQ(M().GetAction(2), nullptr);
+        EXPECT_EQ(M().GetAction(2), nullptr);
+        const std::string messages = Captured();
+        size_t reports = 0;
+        for (size_t at = messages.find("character 4 has action id 0x02 asked for"); at != std::string::npos;
+             at = messages.find("character 4 has action id", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << messages;
+        zSceneExit(0);
+    }
 }
 
 TEST_F(zPlayerActionTest, FrameStepsWithoutACurrentActionDoNothingAndAreReportedOnceEach) {

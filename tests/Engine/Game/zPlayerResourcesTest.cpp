@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The players and their tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         zPlayerResourcesClear();
         globals.players = zPlayerContainer{};
         globals.showMenuOnBoot = false;
@@ -30,6 +32,7 @@ protected:
         zPlayerResourcesClear();
         globals.players = zPlayerContainer{};
         for (uint32_t& tag : globals.playerTag) tag = 0;
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
     // Parses the INI text as the game's file.
@@ -45,6 +48,9 @@ protected:
     }
 
     std::string text_;
+
+private:
+    int memoryLevel_ = 0;
 };
 
 TEST_F(zPlayerResourcesTest, TagListsReadFourCharactersAtATimeAndKeepTheKnownTags) {

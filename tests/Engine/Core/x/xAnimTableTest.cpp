@@ -18,14 +18,17 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The case's tables live in a memory level of their own, popped as a scene's is.
+        memoryLevel_ = xMemPushBase();
         table_ = xAnimTableNew("test", 0, nullptr, nullptr);
         ASSERT_NE(table_, nullptr);
     }
     void TearDown() override {
-        EngineTest::TearDown();
         // The temporary animation pools lie in memory the case gives back: none is left to lend.
         xAnimTempTransitionInit(0);
         xAnimTempStateInit(0);
+        xMemPopBase(memoryLevel_);
+        EngineTest::TearDown();
     }
 
     xAnimState* State(const char* name, uint32_t flags = AnimState_EndLoop) {
@@ -63,6 +66,7 @@ protected:
     }
 
     xAnimTable* table_ = nullptr;
+    int memoryLevel_ = 0;
 };
 
 TEST_F(xAnimTableTest, TheFirstStateStaysTheHeadAndLaterOnesFollowIt) {

@@ -72,6 +72,27 @@ TEST_F(WorldTest, TypesThatCreateNothingAreNeverActivated) {
     EXPECT_NE(Captured().find("entity 0x000000000000000B Basic3D: its create callback made nothing"), std::string::npos);
 }
 
+// The report of a type without a create callback is made once per world: a world shut down and
+// started again reports it afresh.
+TEST_F(WorldTest, AWorldStartedAgainReportsATypeWithoutACreateCallbackAfresh) {
+    Util::g_rttidDataTable[Util::RTTID_IndexOfName("RawAsset")].createCB = nullptr;
+    for (uint64_t start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start) {
+            System::ModuleManager::StopModules();
+            ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule, World::entityMgrModule, World::worldModule}));
+        }
+        ClearCaptured();
+        EXPECT_EQ(Handle(300 + 2 * start, xStrHash("RawAsset"))->Activate(kUs), 0);
+        EXPECT_EQ(Handle(301 + 2 * start, xStrHash("RawAsset"))->Activate(kUs), 0);
+        const std::string out = Captured();
+        size_t reports = 0;
+        for (size_t at = out.find("type RawAsset has no create callback"); at != std::string::npos; at = out.find("type RawAsset has no", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 1u) << out;
+    }
+}
+
 TEST_F(WorldTest, TheUpdateRenderListVisitsLiveListedEntitiesOnce) {
     EntityHandleBase* h[3];
     for (int i = 0; i < 3; ++i) {
