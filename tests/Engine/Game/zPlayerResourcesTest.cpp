@@ -21,6 +21,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // What the case takes from the game's allocator lives in a memory level of its own, popped as a
+        // scene's is when the case ends.
+        memoryLevel_ = xMemPushBase();
         zPlayerResourcesClear();
         globals.players = zPlayerContainer{};
         globals.showMenuOnBoot = false;
@@ -30,8 +33,10 @@ protected:
         zPlayerResourcesClear();
         globals.players = zPlayerContainer{};
         for (uint32_t& tag : globals.playerTag) tag = 0;
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
     // Parses the INI text as the game's file.
     void Parse(std::string text) {
         text_ = std::move(text);
