@@ -17,12 +17,16 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The buffers each case's start builds live in a memory level of its own, popped when the case ends.
+        memoryLevel_ = xMemPushBase();
         ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
     }
     void TearDown() override {
         xSerialShutdown();
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     static const unsigned char* Buffer() { return reinterpret_cast<const unsigned char*>(g_xserdata.bitbuf); }
     static std::vector<unsigned char> Bytes(int offset, int count) { return {Buffer() + offset, Buffer() + offset + count}; }
