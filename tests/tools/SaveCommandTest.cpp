@@ -22,13 +22,17 @@ protected:
         EngineTest::SetUp();
         path_ = (std::filesystem::temp_directory_path() / ("vyrn-save-" + std::to_string(::getpid()) + ".sav")).string();
         xMemInitAllocList();
+        // The serializer's buffers the case starts live in a memory level of its own, popped when the case ends.
+        memoryLevel_ = xMemPushBase();
         xSerialStartup(80, g_xser_sizeinfo);
     }
     void TearDown() override {
         std::filesystem::remove(path_);
         xSerialShutdown(); // the next start builds the serializer's buffers anew
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     // A slot file of the serializer's buffer as the game leaves it, with what `more` writes.
     std::vector<unsigned char> SlotFile(void (*more)(xSerial&) = nullptr) {

@@ -27,15 +27,14 @@ constexpr uint64_t kTimer = 0x0000000200000002;
 constexpr uint64_t kCounter = 0x0000000200000003;
 constexpr uint64_t kFirstMarker = 0x0000000200000005;
 
-class Ju01PackTest : public SceneObjectTest {
+class Ju01PackTest : public LevelSceneObjectTest {
 protected:
     void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList(); // as the game system's start-up does
+        LevelSceneObjectTest::SetUp();
         Memory::CreateFrameAllocators(); // the room's model builds its geometry with per-frame memory
     }
     void TearDown() override {
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
         Memory::DestroyFrameAllocators();
     }
     // The demo's folder, which the pack description's files are named from.

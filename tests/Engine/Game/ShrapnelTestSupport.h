@@ -108,11 +108,10 @@ inline void Seed(uint32_t seed) {
     xRandNS::initf = 1;
 }
 
-class ShrapnelSceneTest : public SceneObjectTest {
+class ShrapnelSceneTest : public LevelSceneObjectTest {
 protected:
     void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
+        LevelSceneObjectTest::SetUp();
         kit_.Start();
     }
     void TearDown() override {
@@ -120,7 +119,7 @@ protected:
         // Fragments leave the world while the kit still runs.
         FX::Shrapnel::zShrapnel_SceneExit();
         kit_.Release();
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
     }
 
     /// Loads the models and the blobs, and opens the scene's fragment pool.

@@ -55,7 +55,6 @@ protected:
         savedHP_[1] = zVYRNPlayer::playerHP;
         savedTakeDamage_ = globals.settings.TakeDamage;
         globals.settings.TakeDamage = 1;
-        xMemInitAllocList();
         boyFrame_.mat = boyFrame_.oldmat = Identity();
         boy_.frame = &boyFrame_;
         boy_.pad = boy_.playerInput = &boyPad_;

@@ -9,11 +9,11 @@
 
 #include <string>
 
-class WallNetTest : public SceneObjectTest {
+class WallNetTest : public LevelSceneObjectTest {
 protected:
     void TearDown() override {
         zWallNet::npcWallNetOf = zNPCSteeringWallNetOf;
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
     }
 
     /// The pack-description text of a wall-net description.

@@ -36,12 +36,18 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // What the case takes from the game's allocator lives in a memory level of its own, popped as a
+        // scene's is when the case ends.
+        memoryLevel_ = xMemPushBase();
         ASSERT_TRUE(client.blackboard.Setup(zBTClient::kBlackboardSlots));
     }
     void TearDown() override {
         globals.players = {};
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+
+    int memoryLevel_ = 0;
 
     zBTLeafTestClient client;
 };

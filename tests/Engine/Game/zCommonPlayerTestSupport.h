@@ -90,7 +90,9 @@ class PlayerRigTest : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        xMemInitAllocList();
+        // A scene fixture below has started the list and keeps its blocks in a level of its own:
+        // starting the list again would forget them.
+        if (memWatermark.numWatermarks == 0) xMemInitAllocList();
         // The rig's tables and actions live in a memory level of their own, popped as a scene's is.
         memoryLevel_ = xMemPushBase();
         globals.players = zPlayerContainer{};

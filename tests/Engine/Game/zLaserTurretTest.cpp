@@ -119,11 +119,10 @@ void TurretRecordEvent(xBase*, xBase*, unsigned int event, Zozu::EventAny* param
     TurretHeard().push_back({event, hit ? hit->damage.Get() : 0.0f, hit ? hit->source.Get() : -1});
 }
 
-class zLaserTurretTest : public SceneObjectTest {
+class zLaserTurretTest : public LevelSceneObjectTest {
 protected:
     void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
+        LevelSceneObjectTest::SetUp();
         zBTFactory::SceneInit();
         kit_.Start();
         TurretHeard().clear();
@@ -151,7 +150,7 @@ protected:
         globals.players = {};
         zBTFactory::SceneExit();
         kit_.Release();
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
     }
     /// Loads the turrets (and the tree blobs when asked) and sets each up as the scene does.
     zLaserTurret* Load(std::vector<TurretFields> turrets, bool withTree = false, bool withModel = false) {

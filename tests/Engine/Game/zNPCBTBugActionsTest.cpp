@@ -27,7 +27,6 @@ class zNPCBTBugActionsTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        xMemInitAllocList();
         player_.playerInput = &pad_;
         player_.actionManager.contextManager.SceneSetup();
         frame_.mat.pos = {0, 0, 0};

@@ -33,7 +33,6 @@ protected:
         gCornerNet = Find<zWallNet>(256);
         ASSERT_NE(gCornerNet, nullptr);
         zWallNet::npcWallNetOf = [](const xBase*) { return gCornerNet; };
-        xMemInitAllocList();
         gSearchManager.SceneSetup();
         zBTFactory::SceneInit();
         ASSERT_TRUE(client.blackboard.Setup(zBTClient::kBlackboardSlots));

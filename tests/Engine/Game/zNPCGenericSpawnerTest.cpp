@@ -88,6 +88,9 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         xMemInitAllocList();
+        // What the case takes from the game's allocator lives in a memory level of its own, popped as a
+        // scene's is when the case ends.
+        memoryLevel_ = xMemPushBase();
         ASSERT_TRUE(client.blackboard.Setup(zBTClient::kBlackboardSlots));
         zBTFactory::SceneInit();
         for (int i = 0; i < 3; ++i) {
@@ -123,8 +126,10 @@ protected:
         for (World::EntityHandleBase* h : handles) h->entity = nullptr;
         zBTFactory::SceneExit();
         globals.players = {};
+        xMemPopBase(memoryLevel_);
         WorldTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     /// Registers the object under its id as a made object of `type`, as a loaded pack would.
     void Findable(xBase* object, const char* type) {

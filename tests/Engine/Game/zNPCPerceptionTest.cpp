@@ -61,7 +61,6 @@ class zNPCPerceptionTest : public WallNetTest {
 protected:
     void SetUp() override {
         WallNetTest::SetUp();
-        xMemInitAllocList();
         bodyFrame.mat.right = {1.0f, 0.0f, 0.0f};
         bodyFrame.mat.up = {0.0f, 1.0f, 0.0f};
         bodyFrame.mat.at = {0.0f, 0.0f, 1.0f};

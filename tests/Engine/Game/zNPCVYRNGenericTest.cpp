@@ -38,12 +38,11 @@ std::string VYRNTemplate(uint64_t behaviorSet) {
            "\n  u32 0\n  pad 2\n  u8 0\n  pad 61\n  f32 0 0\n  pad 112\n  u32 0 0\n  pad 4\n  u64 0 0\n";
 }
 
-class zNPCVYRNGenericTest : public SceneObjectTest {
+class zNPCVYRNGenericTest : public LevelSceneObjectTest {
 protected:
     static constexpr unsigned int kFactoryBytes = 64 * 1024;
     void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
+        LevelSceneObjectTest::SetUp();
         block_ = Memory::AllocGlobalHeap(kFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
         zNPCManager::factory.Initialize(block_, kFactoryBytes, nullptr);
         asset_.NPCTemplate = kVYRNTemplateID;
@@ -54,7 +53,7 @@ protected:
         npc_.Uninitialize(nullptr);
         zNPCManager::factory = zFactory{};
         Memory::FreeGlobalHeap(block_, Memory::GlobalHeapMain);
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
     }
 
     void* block_ = nullptr;

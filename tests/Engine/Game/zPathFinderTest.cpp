@@ -32,7 +32,6 @@ class zPathFinderTest : public WallNetTest {
 protected:
     bool Load(const std::string& blobs) {
         if (!LoadNets(blobs)) return false;
-        xMemInitAllocList();
         zSceneForEachOfType(globals.sceneCur, kWallNetGroupTypeIndex, zWallNetGroup_Setup);
         zSceneForEachOfType(globals.sceneCur, kNavMarkerTypeIndex, zNavMarker_Setup);
         zSceneForEachOfType(globals.sceneCur, kNavLinkTypeIndex, zNavLink_Setup);

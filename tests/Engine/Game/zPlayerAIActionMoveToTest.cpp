@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         Rig::SetUp();
         ASSERT_TRUE(LoadNets(Square(0x100, 0, 0, 10)));
-        xMemInitAllocList();
         gSearchManager.SceneSetup();
         zBTFactory::SceneInit();
         p_.playerInput = p_.pad = &ai_;

@@ -31,6 +31,8 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         xMemInitAllocList();
+        // The serializer's buffers the case starts live in a memory level of its own, popped when the case ends.
+        memoryLevel_ = xMemPushBase();
         xSerialStartup(80, g_xser_sizeinfo);
         ASSERT_NE(g_xserdata.bitbuf, nullptr);
         globals.autoSaveSlot = 2;
@@ -41,8 +43,10 @@ protected:
         zSaveDataNS::sceneLoad = zSaveDataNS::refreshSlotInfo = zSaveDataNS::reportSuccess = false;
         globals = zGlobals{};
         xSerialShutdown();
+        xMemPopBase(memoryLevel_);
         SaveTest::TearDown();
     }
+    int memoryLevel_ = 0;
     void Send(xBase* from, unsigned int event, Zozu::EventAny* param = nullptr) { zSaveLoadEventCB(from, &object_, event, param); }
     // Sends a request and runs the save system until it has answered.
     void Request(xBase* from, unsigned int event, Zozu::EventAny* param = nullptr) {

@@ -17,6 +17,7 @@
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/TRC/SaveData.h"
@@ -251,6 +252,26 @@ TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
     EXPECT_EQ(Find<xTimer>(kTimer)->state, 1);
     EXPECT_EQ(Find<xTimer>(kTimer)->secondsLeft, 3.75f);
     EXPECT_EQ(Find<xCounter>(kPlainCounter)->count, 1) << "an unflagged object is back at its record's value";
+}
+
+// A scene takes its memory in a level of its own and its exit gives the level back: a second visit
+// leaves the console's heaps as the first one left them.
+TEST_F(zSceneLifeTest, EachVisitOfTheSceneGivesBackTheMemoryItTook) {
+    WriteScene({Counter(kCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Script(kScript, false, false)});
+    const auto heapFree = [] {
+        return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
+    };
+    std::vector<uint32_t> freeAfterVisit;
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(Enter());
+        zSceneSetup();
+        zEntEvent(Find(kTimer), kEventRun, nullptr);
+        zSceneUpdate(0.5f);
+        zSceneExit(0);
+        ASSERT_TRUE(RunUntilStatus(kLayer, Domains::Domain::OBSOLETE)) << "the scene's pack is unloaded";
+        freeAfterVisit.push_back(heapFree());
+    }
+    EXPECT_EQ(freeAfterVisit[1], freeAfterVisit[0]);
 }
 
 // Each kind of flagged object writes its own state: one enabled bit for conditionals, dispatchers

@@ -43,7 +43,6 @@ protected:
     /// Loads the blobs and sets up markers, links and groups as the scene's set-up does.
     bool Load(const std::string& blobs) {
         if (!LoadNets(blobs)) return false;
-        xMemInitAllocList();
         zSceneForEachOfType(globals.sceneCur, kWallNetGroupTypeIndex, zWallNetGroup_Setup);
         zSceneForEachOfType(globals.sceneCur, kNavMarkerTypeIndex, zNavMarker_Setup);
         zSceneForEachOfType(globals.sceneCur, kNavLinkTypeIndex, zNavLink_Setup);

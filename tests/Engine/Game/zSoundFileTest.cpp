@@ -1,6 +1,7 @@
 // The audio kit's file callbacks over the disc layer.
 #include "Engine/Game/zSoundFile.h"
 #include "Platform/Console/DVD/DiscTestSupport.h"
+#include "Platform/Sound/SoundControls.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ protected:
         std::string bytes;
         for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<char>(i));
         Write("media/EN_US/hundred.bin", bytes);
+    }
+    void TearDown() override {
+        // The kit's pool lies in the fixture: the harness forgets it before the fixture's memory goes.
+        Host::GetHarness().Sound().Reset();
+        DiscTest::TearDown();
     }
     void* Open(unsigned int* size) {
         void* handle = nullptr;

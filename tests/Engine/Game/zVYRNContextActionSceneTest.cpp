@@ -25,7 +25,6 @@ TEST_F(GestureSceneTest, TheTablesTheSceneUsesReplaceTheDefaultsOfTheirActions) 
     ASSERT_TRUE(Enter());
     ASSERT_EQ(xSTAssetCountByType(158), 3);
 
-    xMemInitAllocList();
     zVyrnContextActionManager manager;
     manager.SceneSetup();
     const GestureData& crank = WiiGestureMap[Zozu::eContextActionID_Crank];
@@ -45,7 +44,6 @@ TEST_F(GestureSceneTest, TheTablesTheSceneUsesReplaceTheDefaultsOfTheirActions) 
 TEST_F(GestureSceneTest, TheScenesMemoryLevelGivesThePoolBackOnce) {
     WriteScene({}, "");
     ASSERT_TRUE(Enter());
-    xMemInitAllocList();
     const int level = xMemPushBase();
     zVyrnContextActionManager manager;
     manager.SceneSetup();

@@ -77,7 +77,6 @@ protected:
         Physics::HavokStartup();
         factoryBlock_ = Memory::AllocGlobalHeap(kCrocFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
         zNPCManager::factory.Initialize(factoryBlock_, kCrocFactoryBytes, nullptr);
-        xMemInitAllocList();
         // The factory's tables live in a memory level of their own, popped as a scene's is.
         memoryLevel_ = xMemPushBase();
         zBTFactory::SceneInit();

@@ -200,7 +200,6 @@ TEST_F(zWallNetTest, AGroupFindsItsNetsByIdAtSetUp) {
     auto* group = Find<zWallNetGroup>(0x900);
     ASSERT_NE(group, nullptr);
     // The group's list comes from scene memory.
-    xMemInitAllocList();
     zWallNetGroup_Setup(group);
     ASSERT_EQ(group->count, 3);
     EXPECT_EQ(group->GetWallNet(0), Find<zWallNet>(kNetA));

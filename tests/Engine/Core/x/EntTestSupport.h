@@ -21,6 +21,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // What the case takes from the game's allocator lives in a memory level of its own, popped as a
+        // scene's is when the case ends.
+        memoryLevel_ = xMemPushBase();
         std::memset(record_, 0, sizeof record_);
         Asset()->base.id = 0x1234;
         Asset()->base.baseFlags = 0x1;
@@ -30,8 +33,10 @@ protected:
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         kit_.Release();
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     /// The record, big enough for every record built on the entity base.
     Zozu::xEntAsset* Asset() { return reinterpret_cast<Zozu::xEntAsset*>(record_); }

@@ -16,15 +16,11 @@
 #include <utility>
 #include <vector>
 
-class LogicTest : public SceneObjectTest {
+class LogicTest : public LevelSceneObjectTest {
 protected:
-    void SetUp() override {
-        SceneObjectTest::SetUp();
-        xMemInitAllocList();
-    }
     void TearDown() override {
         StopEvents();
-        SceneObjectTest::TearDown();
+        LevelSceneObjectTest::TearDown();
         // The tests feed and seed the game's generator: leave it unseeded, as a program starts.
         std::fill(std::begin(xRandNS::state), std::end(xRandNS::state), 0u);
         xRandNS::next = xRandNS::state;

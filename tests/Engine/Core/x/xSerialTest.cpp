@@ -17,12 +17,16 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        // The buffers each case's start builds live in a memory level of its own, popped when the case ends.
+        memoryLevel_ = xMemPushBase();
         ASSERT_EQ(xSerialStartup(80, g_xser_sizeinfo), 1);
     }
     void TearDown() override {
         xSerialShutdown();
+        xMemPopBase(memoryLevel_);
         EngineTest::TearDown();
     }
+    int memoryLevel_ = 0;
 
     static const unsigned char* Buffer() { return reinterpret_cast<const unsigned char*>(g_xserdata.bitbuf); }
     static std::vector<unsigned char> Bytes(int offset, int count) { return {Buffer() + offset, Buffer() + offset + count}; }
@@ -318,5 +322,22 @@ TEST_F(xSerialStart, SmallTableRoundsSizesAndFillsTheRestWithSpares) {
     EXPECT_EQ(XSER_get_client(Id("AAAA"))->trueoff, 8);
     EXPECT_EQ(XSER_get_client(7)->trueoff, 16);
 }
+
+// The game starts the serializer once and keeps its buffers for the whole run; the test cases start
+// and stop it, most of them in a memory level of their own that is popped when the case ends. A case
+// that leaves the serializer stopped leaves it, for the cases after it in the program, as a program
+// that never started it: none of them copies into or out of buffers already given back.
+class StoppedSerializerForgotten : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (g_serinit != 0) return;
+        std::memset(static_cast<void*>(&g_xserdata), 0, sizeof g_xserdata);
+        g_initbitbuf = nullptr;
+    }
+};
+
+const bool gForgetsAStoppedSerializer = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new StoppedSerializerForgotten);
+    return true;
+}();
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXCallLog.h"
+#include "Platform/Console/GX/GXState.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/Graphics/RenderState.h"
@@ -52,6 +53,8 @@ protected:
     }
     void TearDown() override {
         Display::activeViewport = nullptr;
+        // The pipe as the program's start leaves it: no texture map may still name the case's texels.
+        GXInternal::ResetPipe();
         EngineTest::TearDown();
     }
     // A 4 x 4 texture of one grey level.
