@@ -82,6 +82,10 @@ void zFog::HandleEvent(xBase*, unsigned int event, Zozu::EventAny* params) {
 
 void zFog_SceneInit() {
     zSceneForgetFog();
+    zFog_SceneExit();
+}
+
+void zFog_SceneExit() {
     currFogWidget = nullptr;
     transitionTime = 0.0f;
     timePassed = 0.0f;

@@ -26,6 +26,8 @@ private:
 
 /// No fog is active in a new scene.
 void zFog_SceneInit();
+/// The scene's fogs go with it: no blend runs on toward one of them.
+void zFog_SceneExit();
 /// Advances a running blend and sets the scene fog to where it has reached.
 void zFog_Update(float dt);
 /// The active fog; null before the first activation of the scene.

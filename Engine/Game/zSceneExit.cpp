@@ -29,6 +29,7 @@
 #include "Engine/Game/zBTFactory.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zFXObjects.h"
+#include "Engine/Game/zFog.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
@@ -179,6 +180,7 @@ void zSceneExit(int beginReload) {
     FX::Particles::EmitVolumesSceneExit();
     FX::Objects::SceneExit();
     Rain::OnSceneExit();
+    zFog_SceneExit();
     // Laid-out texts hold references on the pictures their tags show: they let go before the packs do.
     xtextbox::clear_layout_cache();
     xGameInterface_SceneExit();

@@ -1,5 +1,6 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFog.h"
+#include "Engine/Game/zScene.h"
 #include "Platform/Host/Harness.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "tests/TraceLines.h"
@@ -81,6 +82,17 @@ TEST_F(zFogTest, ASceneStartsWithoutAnActiveFog) {
     EXPECT_EQ(zFog_Active(), nullptr);
     EXPECT_EQ(FogLines([] { zFog_Update(1.0f); }), std::vector<std::string>{});
     EXPECT_EQ(FogAfter([] { Activate(kFogC, 3.0f); }), "fx fog 0 255 0 0 50 0");
+}
+
+TEST_F(zFogTest, ABlendEndsWithItsSceneAndTheNextTwoScenesStartWithoutAFog) {
+    Activate(kFogA, 0.0f);
+    Activate(kFogB, 2.0f);
+    for (const uint32_t next : {zSceneIdOf("JU02"), zSceneIdOf("JU03")}) {
+        zSceneExit(0);
+        zSceneOpen(next);
+        EXPECT_EQ(zFog_Active(), nullptr) << next;
+        EXPECT_EQ(FogLines([] { zFog_Update(1.0f); }), std::vector<std::string>{}) << next;
+    }
 }
 
 } // namespace
