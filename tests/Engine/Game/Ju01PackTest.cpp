@@ -9,6 +9,7 @@
 #include "Engine/Game/zPlayerLocationEnt.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/World/CollisionMeshBlobEntity.h"
 #include "Source/Engine/World/EntityHandleBase.h"
@@ -34,6 +35,8 @@ protected:
         Memory::CreateFrameAllocators(); // the room's model builds its geometry with per-frame memory
     }
     void TearDown() override {
+        // The scene's start queues its intro movie for a render frame that the cases never run.
+        Graphics::ClearMovieQueue();
         LevelSceneObjectTest::TearDown();
         Memory::DestroyFrameAllocators();
     }

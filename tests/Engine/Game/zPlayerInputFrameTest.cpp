@@ -30,6 +30,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         xMemInitAllocList();
+        savedMode_ = gGameMode;
+        savedState_ = gGameState;
         zSceneOpen(zSceneIdOf("JU01"));
         zGameLoopStartup();
         Globals::dt = 1.0f / 60.0f;
@@ -37,8 +39,16 @@ protected:
     void TearDown() override {
         *zPlayerInputNS::GetPadManager() = zPlayerInputPadMgr{};
         globals.players = zPlayerContainer{};
+        // The scene was opened, never loaded: there is nothing for its exit to take down. The game
+        // has no way back to the mode and state it boots in.
+        globals.sceneCur = nullptr;
+        gGameMode = savedMode_;
+        gGameState = savedState_;
         EngineTest::TearDown();
     }
+
+    eGameMode savedMode_ = eGameMode_Boot;
+    eGameState savedState_ = eGameState_Dead;
 };
 
 TEST_F(zPlayerInputFrameTest, EveryFrameStepsTheInputsOnceBeforeThePlayersRun) {

@@ -56,6 +56,8 @@ class PlayerPadsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        savedPorts[0] = globals.playerPort;
+        savedPorts[1] = globals.player2Port;
         WireStandInPads(controllers, ais, scene);
     }
     void TearDown() override {
@@ -63,6 +65,9 @@ protected:
         *zPlayerInputNS::GetPadManager() = zPlayerInputPadMgr{};
         globals.players = zPlayerContainer{};
         globals.sceneCur = nullptr;
+        // The persons' ports outlast the scene: only the dispatcher's disconnect forgets them.
+        globals.playerPort = savedPorts[0];
+        globals.player2Port = savedPorts[1];
         EngineTest::TearDown();
     }
     /// Lists `player` at slot `index` as character `name`.
@@ -91,4 +96,5 @@ public:
     StandInAIPad ais[zPlayerInputPadMgr::kPlayers];
     zPlayer people[zPlayerInputPadMgr::kPlayers];
     zScene scene;
+    int savedPorts[2] = {-1, -1};
 };

@@ -59,6 +59,8 @@ class SwitcherTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        savedPorts[0] = globals.playerPort;
+        savedPorts[1] = globals.player2Port;
         WireStandInPads(controllers, ais, scene);
         sound.eventFunc = [](xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
             static_cast<SwitchSoundObject*>(to)->events.push_back(event);
@@ -83,6 +85,9 @@ protected:
         zVyrnWiimoteSoundHelper::GetInstance()->Reset();
         globals.players = zPlayerContainer{};
         globals.sceneCur = nullptr;
+        // The persons' ports outlast the scene: only the dispatcher's disconnect forgets them.
+        globals.playerPort = savedPorts[0];
+        globals.player2Port = savedPorts[1];
         EngineTest::TearDown();
     }
     /// Lists the characters in slot order; the first `people` connect as persons, the rest as AI.
@@ -125,4 +130,5 @@ public:
     SwitchCharacter characters[zPlayerInputPadMgr::kPlayers];
     SwitchSoundObject sound;
     zScene scene;
+    int savedPorts[2] = {-1, -1};
 };

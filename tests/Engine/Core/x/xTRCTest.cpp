@@ -24,17 +24,25 @@ protected:
     static Slots& Pads() { return zPlayerInputNS::GetPadManager()->humanPads; }
     void SetUp() override {
         EngineTest::SetUp();
-        for (_tagTRCPadInfo& s : gTrcPad) s = _tagTRCPadInfo{};
-        std::fill(std::begin(gTrcPortPlayerMap), std::end(gTrcPortPlayerMap), -1);
-        gTrcControlsDisabled = false;
+        ForgetPorts();
         xTRCInitMessages();
         xTRCClearPadMsg();
         zEntEventAllOfType(0, 0);
         std::copy(std::begin(Pads()), std::end(Pads()), savedPads);
+        savedMode = gGameMode;
     }
+    // The ports have no reset of their own: the program starts and ends with none held, and so do the
+    // cases, in the mode they found.
     void TearDown() override {
+        ForgetPorts();
+        gGameMode = savedMode;
         std::copy(std::begin(savedPads), std::end(savedPads), std::begin(Pads()));
         EngineTest::TearDown();
+    }
+    static void ForgetPorts() {
+        for (_tagTRCPadInfo& s : gTrcPad) s = _tagTRCPadInfo{};
+        std::fill(std::begin(gTrcPortPlayerMap), std::end(gTrcPortPlayerMap), -1);
+        gTrcControlsDisabled = false;
     }
     // Player `index` reads `port`; an AI player when `ai`.
     void Player(unsigned index, int port, bool ai) {
@@ -53,6 +61,7 @@ protected:
     zPlayerInputAI inputs[4];
     zPlayer people[4];
     Slots savedPads;
+    eGameMode savedMode = eGameMode_Boot;
 };
 
 TEST_F(xTRCTest, APortPluggedBackDuringGameplayComesBackOverTwoFrames) {

@@ -39,6 +39,11 @@ protected:
         game.gameName = "Vyrn";
         Write("boot.ini", std::string(33, 'b'));
     }
+    void TearDown() override {
+        // The game's next sound frame gives back the volume a screen muted; no sound module runs here.
+        TRC::RestorePreviousMasterVolume();
+        DiscTest::TearDown();
+    }
     void SetLanguage(uint8_t language) {
         Host::ConsoleSettings settings;
         settings.language = language;
