@@ -9,6 +9,8 @@
 #include "Source/Engine/TRC/MsgBoxManager.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,8 +63,17 @@ protected:
         }
         EndFrame();
     }
+    /// Runs the frames up to `frame` of the script, counted from its start.
     void RunUntil(uint32_t frame) {
-        while (NextFrame() <= frame) Frame();
+        while (NextFrame() <= start + frame) Frame();
+    }
+    /// The script with its frames counted from the retrace the case starts at: the retrace count runs
+    /// on from the cases before.
+    std::string FromStart(const std::vector<std::pair<uint32_t, const char*>>& lines) {
+        start = VIGetRetraceCount();
+        std::string script;
+        for (const auto& [frame, line] : lines) script += std::to_string(start + frame) + " " + line + "\n";
+        return script;
     }
 
     zPlayerInputHuman humans[zPlayerInputPadMgr::kPlayers];
@@ -70,12 +81,13 @@ protected:
     zPlayer people[2];
     zScene scene;
     int savedPorts_[2] = {};
+    uint32_t start = 0;
 };
 
 TEST_F(zPlayerInputJoinDropScriptTest, RemoteTwoJoinsWithPlusAndLeavesThroughTheBoxAnsweredYes) {
-    StartPads("0 0 connect\n0 0 ext nunchuk\n0 2 connect\n0 2 ext nunchuk\n"
-              "30 2 buttons plus\n31 2 buttons -\n"
-              "60 2 buttons plus\n61 2 buttons -\n");
+    StartPads(FromStart({{0, "0 connect"}, {0, "0 ext nunchuk"}, {0, "2 connect"}, {0, "2 ext nunchuk"}, {30, "2 buttons plus"}, {31, "2 buttons -"},
+                         {60, "2 buttons plus"}, {61, "2 buttons -"}})
+                  .c_str());
     RunUntil(29);
     EXPECT_TRUE(people[1].IsAI());
     EXPECT_EQ(globals.player2Port, -1);

@@ -31,6 +31,7 @@
 #include "tests/Platform/Console/DVD/DiscTestSupport.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,13 +85,19 @@ protected:
         Write(name, std::string(bytes.begin(), bytes.end()));
     }
     // The pads with a controller script, and game frames until a remote on channel 0 has attached.
+    // The script's frames count from the retrace the case starts at: the count runs on from the cases
+    // before.
     void StartPads(const std::string& script) {
-        ASSERT_TRUE(Host::GetInputScript().Parse(script.data(), script.size(), "test"));
+        start_ = VIGetRetraceCount();
+        std::istringstream lines(script);
+        std::string shifted, line;
+        for (uint32_t frame = 0; lines >> frame && std::getline(lines, line);) shifted += std::to_string(start_ + frame) + line + "\n";
+        ASSERT_TRUE(Host::GetInputScript().Parse(shifted.data(), shifted.size(), "test"));
         // The pads join the asset memory, which nothing has used yet: everything starts again in order.
         System::ModuleManager::StopModules();
         ASSERT_TRUE(System::ModuleManager::StartModules({Domains::dynaMemModule, IO::consolePadModule, System::timeModule}));
         started_ = true;
-        while (VIGetRetraceCount() < kAttached) {
+        while (VIGetRetraceCount() < start_ + kAttached) {
             IO::padModule->StepBegin(0);
             IO::padModule->Update(0);
             VIWaitForRetrace();
@@ -123,6 +130,7 @@ protected:
     static constexpr uint32_t kAttached = 70;
     std::string nand_;
     bool started_ = false;
+    uint32_t start_ = 0; // the retrace count when the script started
     float cineVolume_ = 0.0f;       // the movies' volume and the language, which cases change
     unsigned short language_ = 0;
     Owner owner_;
@@ -186,11 +194,11 @@ TEST_F(iFMVTest, ASkippableMovieIgnoresAAndBForTwoSecondsAndHomeStopsAnyMovie) {
     StartPads("0 0 connect\n100 0 buttons a\n101 0 buttons -\n150 0 buttons b\n151 0 buttons -\n250 0 buttons a\n251 0 buttons -\n"
               "300 0 buttons home\n301 0 buttons -\n");
     EXPECT_EQ(iFMVPlay("FMV/long", 0, 0.0f, true), kFMVStopped);
-    EXPECT_EQ(VIGetRetraceCount(), 249u); // the press of frame 250 came with this retrace: 2.6 s into the movie
+    EXPECT_EQ(VIGetRetraceCount(), start_ + 249); // the press of frame 250 came with this retrace: 2.6 s into the movie
     EXPECT_FALSE(HomeMenu::homeMenuModule->forceActivate);
 
     EXPECT_EQ(iFMVPlay("FMV/long", 0, 0.0f, false), kFMVStopped); // not skippable: only HOME stops it
-    EXPECT_EQ(VIGetRetraceCount(), 299u);
+    EXPECT_EQ(VIGetRetraceCount(), start_ + 299);
     EXPECT_TRUE(HomeMenu::homeMenuModule->forceActivate);
     EXPECT_EQ(LastEvent(), kResetButton);
 }
@@ -302,7 +310,7 @@ TEST_F(iFMVTest, AShutdownEndsTheMovie) {
     WriteMovie("FMV/m.BIK", "size 16 16\nrate 60\ntrack 0\nrepeat 600 0 0 0\n");
     StartPads("0 0 connect\n90 reset\n");
     EXPECT_EQ(iFMVPlay("FMV/m", 0, 0.0f, true), kFMVPlayed);
-    EXPECT_EQ(VIGetRetraceCount(), 89u); // the press of frame 90 came with this retrace
+    EXPECT_EQ(VIGetRetraceCount(), start_ + 89); // the press of frame 90 came with this retrace
     EXPECT_TRUE(TRC::IsShutdownInProgress());
     EXPECT_EQ(Volume().borrowedHandle, nullptr);
 }
