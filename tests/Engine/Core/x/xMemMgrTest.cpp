@@ -22,6 +22,11 @@ protected:
         xMemInitAllocList();
         memWatermark.numWatermarks = 0;
     }
+    // The levels a case pushed go with their blocks: later cases, and scenes, push levels of their own.
+    void TearDown() override {
+        if (memWatermark.numWatermarks > 0) xMemPopBase(0);
+        EngineTest::TearDown();
+    }
 
     static std::vector<void*> AllocSmall(int count) {
         std::vector<void*> blocks;
