@@ -52,6 +52,8 @@ protected:
         DiscTest::SetUp();
         gSoundPauses.clear();
         cineVolume_ = GlobalGetSoundModule()->masterVolumeCine;
+        // The movies' volume as the sound module starts with it: a scene's load may have set another.
+        GlobalGetSoundModule()->masterVolumeCine = 1.0f;
         language_ = g_localEnum;
         char nand[] = "/tmp/vyrn-nand-XXXXXX";
         ASSERT_NE(mkdtemp(nand), nullptr);
