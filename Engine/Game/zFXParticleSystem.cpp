@@ -297,6 +297,9 @@ void zFXParticleSystem::Teardown() {
 }
 
 zFXParticleSystem::~zFXParticleSystem() {
+    // The volume record goes back with its holder: left behind, the pool would name a freed locator
+    // that the next release or the scene exit writes through.
+    mLocator.release();
     Teardown();
     for (GradientCurve::MiniCurve* curve : {&mRateCurve, &mRotationCurve, &mSpeedCurve, &mColorCurve, &mAlphaCurve, &mWidthCurve, &mHeightCurve})
         curve->Free();

@@ -200,6 +200,20 @@ protected:
     Graphics::Scene scene_;
 };
 
+TEST_F(zFXParticleSystemTest, ASystemGoingAwayGivesItsVolumeRecordBackAndTheMovedRecordKeepsItsHolder) {
+    const Zozu::FXParticleSystem* record = Record();
+    zFXParticleSystem& gone = System(record);
+    zFXParticleSystem& kept = System(record);
+    ASSERT_EQ(Local::activities_used, 2);
+    ASSERT_EQ(kept.mLocator.activity, &Local::activities[1]);
+    systems_.erase(systems_.begin());
+    gone.~zFXParticleSystem();
+    EXPECT_EQ(Local::activities_used, 1);
+    EXPECT_EQ(kept.mLocator.activity, &Local::activities[0]);
+    EXPECT_EQ(Local::activity_owners[0], &kept.mLocator);
+    EXPECT_EQ(Local::activity_owners[1], nullptr);
+}
+
 TEST_F(zFXParticleSystemTest, ARateOfTwoAndAHalfAtThirtyFramesEmitsOnTheFirstFrameThenAboutEveryFourTenths) {
     Zozu::FXParticleSystem* r = Record();
     r->EmitRateMin = r->EmitRateMax = 2.5f;
