@@ -28,6 +28,7 @@ protected:
         for (int i = 0; i < kViewportCount; ++i) {
             zCam* cam = zViewportGetCamera(i);
             cam->camGroup.viewportIndex = i;
+            savedViews[i] = cam->camGroup.viewport;
             cam->camGroup.viewport = &views[i];
             cam->SceneEnter(nullptr);
             cam->zCamSceneSetup();
@@ -40,11 +41,17 @@ protected:
         }
     }
     void TearDown() override {
-        for (int i = 0; i < kViewportCount; ++i) zViewportGetCamera(i)->SceneExit();
+        for (int i = 0; i < kViewportCount; ++i) {
+            zCam* cam = zViewportGetCamera(i);
+            cam->SceneExit();
+            // The program's cameras outlive the case; the views are the case's own.
+            cam->camGroup.viewport = savedViews[i];
+        }
         PlayerPadsTest::TearDown();
     }
 
     Graphics::Viewport views[kViewportCount];
+    Graphics::Viewport* savedViews[kViewportCount] = {};
     GlidingPlayer planes[3];
 };
 

@@ -19,6 +19,7 @@ protected:
         for (int i = 0; i < kViewportCount; ++i) {
             zCam* cam = zViewportGetCamera(i);
             cam->camGroup.viewportIndex = i;
+            savedViews[i] = cam->camGroup.viewport;
             cam->camGroup.viewport = &views[i];
             cam->SceneEnter(nullptr);
             cam->zCamSceneSetup();
@@ -33,7 +34,12 @@ protected:
         for (auto& entry : globals.sound3DListenerPosition) entry[0] = entry[1] = entry[2] = 7.0f;
     }
     void TearDown() override {
-        for (int i = 0; i < kViewportCount; ++i) zViewportGetCamera(i)->SceneExit();
+        for (int i = 0; i < kViewportCount; ++i) {
+            zCam* cam = zViewportGetCamera(i);
+            cam->SceneExit();
+            // The program's cameras outlive the case; the views are the case's own.
+            cam->camGroup.viewport = savedViews[i];
+        }
         PlayerPadsTest::TearDown();
     }
     static void ExpectListenerAt(int index, float x, float y, float z) {
@@ -44,6 +50,7 @@ protected:
     }
 
     Graphics::Viewport views[kViewportCount];
+    Graphics::Viewport* savedViews[kViewportCount] = {};
     xEntFrame places[2]{};
 };
 
