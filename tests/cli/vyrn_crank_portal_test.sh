@@ -28,17 +28,14 @@
 # pixels; at least 80% of them (50,000) show a channel above 60.
 # The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
 # rope without one.
-# Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN_TOOL RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+tool=$1
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand" "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load,level \
-    --dump-frames="$work/frames,30"
+# The demo play's lines of the players, the scene, its events, devices, movies, loads and level to frame 2781.
+played "$run" 2781 "frame player scene event device movie level domain entity loadset parcel table"
 crank=0x0000000200000D00
 grep -q '^rope: no draw model' <<<"$err" && fail "a rope of the demo has no draw model: $(grep -m1 '^rope: ' <<<"$err")"
 # Frame numbers in front of the lines from the level's third reset on.

@@ -30,18 +30,14 @@
 # companion command, which sends the boy, still the AI's, along the path the search finds from his
 # start (2, 0.01, -1) over the nav link from (3, 0, 1.5) on the plain patch to (3, 0, 2.2) on the
 # sticky one, to the command's marker at (3, 0, 2.4), where his move-to ends.
-# Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_walk_test.sh PATH_TO_VYRN_TOOL RUN_DIR
 set -u
-vyrn=$1
-tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-source_dir=$3
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input \
-    --dump-frames="$work/frames,990"
+# The demo play's lines of the players, their cameras and devices, the scene and its events to frame 1701.
+played "$run" 1701 "frame player scene combat event hud inventory ctx camera viewport fade device ai path input"
 # The hoist is what comes after the level's second reset and the dog's outing after the first; every
 # other check reads the first 1151 frames.
 hoist=$(sed -n '/^scene JU01 reset 2$/,$p' <<<"$out")
