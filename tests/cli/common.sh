@@ -32,15 +32,13 @@ build_demo_disc() {
 
 # played RUN_DIR LAST_FRAME WORDS: the demo play of vyrn_demo_play.sh as a run of its own to LAST_FRAME
 # that traces only the lines whose first word is one of WORDS: those lines in $out, the play's error
-# output in $err, its dumped frames in $work/frames and its NAND folder in $work/nand.
+# output in $err (its dumped frames are in RUN_DIR/frames, its NAND folder is RUN_DIR/nand).
 played() {
     [ -f "$1/out" ] || { fail "the demo play in $1 was not made"; finish; }
     out=$(awk -v stop=$(($2 + 1)) -v words="$3" 'BEGIN { n = split(words, w, " "); for (i = 1; i <= n; ++i) wanted[w[i]] = 1 }
         $1 == "frame" && $2 == stop { exit }
         $1 in wanted' "$1/out")
     err=$(cat "$1/err")
-    ln -s "$1/frames" "$work/frames"
-    ln -s "$1/nand" "$work/nand"
 }
 
 # The demo's start press on the front-end menu, as lines of a controller script.

@@ -122,7 +122,7 @@ near() {
     } END { print n + 0 }'
 }
 load_frame=$(awk '/^frame /{ f = $2 } /^scene JU01 exit$/{ print f; exit }' <<<"$out")
-png=$(printf '%s/frames/frame-%06d.png' "$work" $(((${load_frame:-0} / 30 + 1) * 30)))
+png=$(printf '%s/frames/frame-%06d.png' "$run" $(((${load_frame:-0} / 30 + 1) * 30)))
 while read -r want r g b x0 y0 x1 y1; do
     n=$(near "$png" "${x0%.*}" "${y0%.*}" "${x1%.*}" "${y1%.*}" "$r" "$g" "$b")
     [ "${n:-0}" -ge "$want" ] || fail "$(basename "$png") shows $n pixels of a loading text in its box ($x0 $y0 $x1 $y1), not $want"
@@ -134,11 +134,11 @@ EOT
 cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")
 started=$(grep 'status=1$' <<<"$cinematic" | cut -d ' ' -f 1)
 ended=$(grep 'status=0$' <<<"$cinematic" | cut -d ' ' -f 1)
-last_png=$(ls "$work/frames" | tail -n 1)
+last_png=$(ls "$run/frames" | tail -n 1)
 last_frame=$((10#$(sed 's/[^0-9]//g' <<<"$last_png")))
 [ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
     fail "the yard's cinematic ($cinematic) does not hold the last dumped frame, $last_png"
-lit=$("$tool" texture build "$work/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
+lit=$("$tool" texture build "$run/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
     for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 60 || $(2 * i + 33) > 60 || $(2 * i + 34) > 60) ++n
 } END { print n + 0 }')
 [ "${lit:-0}" -ge 50000 ] || fail "$last_png, in the yard's cinematic, shows $lit lit pixels, not the yard's floor"

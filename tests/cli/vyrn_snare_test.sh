@@ -47,7 +47,7 @@ grep -v -E "^player 0 action 0x0[0-c]->0x0[0-c] " <<<"$snare" | diff <(echo "$ex
 held=$(awk '/^frame /{ f = $2 } /^hazard 0x0000000200000DE1 TRAP_Holding$/{ print f; exit }' <<<"$out")
 shown=$(((${held:-0} / 30 + 1) * 30))
 camera=$(awk -v f="$shown" '/^frame /{ on = $2 == f } on && /^camera vp=0 /{ print; exit }' <<<"$out")
-png=$(printf '%s/frames/frame-%06d.png' "$work" "$shown")
+png=$(printf '%s/frames/frame-%06d.png' "$run" "$shown")
 "$tool" texture build "$png" RGBA8 "$work/held.tex" >/dev/null || fail "$png cannot be read"
 seen=$(od -An -v -tu1 -w64 -j96 "$work/held.tex" | awk -v cam="$camera" '
     function dot(a, b) { return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] }
