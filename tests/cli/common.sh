@@ -41,6 +41,17 @@ played() {
     err=$(cat "$1/err")
 }
 
+# home_menu_run DIR: runs the demo disc in $disc without its level's movie (whose pictures take
+# retraces of their own, so the script's frames, retraces, stay the game's frames) to frame 533, every
+# frame dumped into DIR: the controller script starts the level and opens the HOME button menu at frame
+# 531, which returns to the game.
+home_menu_run() {
+    rm -f "$disc/FMV/V101.BIK"
+    printf '0 0 connect\n%s\n%s\n531 0 buttons home\n531 homemenu return\n532 0 buttons -\n' "$menu_start_press" "$menu_start_release" >"$work/home.txt"
+    rm -rf "$1-nand" && mkdir -p "$1" "$1-nand"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$1-nand" --frames=533 --input="$work/home.txt" --dump-frames="$1"
+}
+
 # The demo's start press on the front-end menu, as lines of a controller script.
 menu_start_press="325 0 buttons a"
 menu_start_release="326 0 buttons -"
