@@ -52,6 +52,29 @@ home_menu_run() {
     expect_status 0 "$vyrn" -path="$disc" --nand="$1-nand" --frames=533 --input="$work/home.txt" --dump-frames="$1"
 }
 
+# old_man_places FRAMES: from the render, player and camera traces on standard input, "FRAME COLUMN
+# ROW" for each of FRAMES: the old man's place 1 unit above his feet seen from the first viewport's
+# camera, as the traces before the frame's render line give them, projected at 362 pixels a unit at
+# a unit's distance; the picture's right is the camera's facing turned a quarter about the vertical,
+# away from +x when it faces +z, and its up the vertical tilted with the facing.
+old_man_places() {
+    awk -v looked_at="$1" '
+        BEGIN { split(looked_at, f, " "); for (i in f) looked[f[i]] = 1 }
+        /^camera vp=0 primary=/ {
+            split($0, p, /[(),]/)
+            cx = p[2]; cy = p[3]; cz = p[4]; fx = p[6]; fy = p[7]; fz = p[8]
+        }
+        /^player 0 pos=/ { split($0, q, /[(),]/); px = q[2]; py = q[3] + 1; pz = q[4] }
+        /^render frame / && $3 in looked {
+            dx = px - cx; dy = py - cy; dz = pz - cz
+            z = dx * fx + dy * fy + dz * fz
+            n = sqrt(fx * fx + fz * fz)
+            x = (dx * -fz + dz * fx) / n
+            u = (dy * n * n - (dx * fx + dz * fz) * fy) / n
+            printf "%d %d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000), (z > 0 ? 240 - 362 * u / z : -1000)
+        }'
+}
+
 # The demo's start press on the front-end menu, as lines of a controller script.
 menu_start_press="325 0 buttons a"
 menu_start_release="326 0 buttons -"
