@@ -15,7 +15,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 rm -rf "$run" && mkdir -p "$run/nand" "$run/frames"
-traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion
+traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion,rumble
 "$vyrn" -path="$disc" --nand="$run/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=$traces \
     --dump-frames="$run/frames,30" >"$run/out" 2>"$run/err"
 status=$?

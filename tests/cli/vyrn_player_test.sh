@@ -6,7 +6,6 @@
 # place line after every update from their player starts on the walkway, where the restart put them (the
 # dog stays parked until he is summoned); and the level's two hits on the first player, half a second apart, so
 # that the second falls within the first one's invulnerability (0.7 s).
-# The rumble sphere around the first player's start runs remote 0's motor for 120 frames.
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -88,9 +87,4 @@ combat 0 hit damage=1 source=1 hp=5
 rumble 0 effect=0 time=0.49 intensity=0.3
 combat 0 refused source=1'
 [ "$(grep -E '^(combat|rumble [0-9]+) ' <<<"$out" | head -n 4)" = "$expected" ] || fail "the hits are not one taken and one refused: $(grep -E '^(combat|rumble [0-9]+) ' <<<"$out" | head -n 4)"
-# The rumble sphere around the first player's start runs remote 0's motor for 120 frames.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=721 --input="$source_dir/demo/controllers.txt" --trace=frame,rumble
-motor=$(awk '/^frame /{f=$2} /^rumble port=0 motor=/{print f, $3}' <<<"$out")
-sphere=$(awk 'prev ~ /off$/ && $2 == "motor=on" {on=$1} $2 == "motor=off" && on {print $1 - on; exit} {prev=$0}' <<<"$motor")
-[ "$sphere" = 120 ] || fail "the sphere's motor does not run for 120 frames: $motor"
 finish
