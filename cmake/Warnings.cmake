@@ -8,7 +8,7 @@ function(vyrn_warnings target)
     target_compile_options(${target} PRIVATE $<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
   endif()
   if(VYRN_FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
   if(VYRN_SANITIZE)
@@ -19,6 +19,15 @@ function(vyrn_warnings target)
   if(VYRN_TSAN)
     target_compile_options(${target} PRIVATE -O1 -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=thread)
+  endif()
+endfunction()
+
+# Code the fuzz targets run, in a fuzz-enabled build: the fuzzers steer by its coverage and its
+# comparisons. The programs that only test that code (the test program, the game, the tool) go
+# without: the test program compiles a fifth faster, and runs faster.
+function(vyrn_fuzzed target)
+  if(VYRN_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

@@ -5,11 +5,12 @@
 # renderer once a frame: the old man stands on the walkway at (-2, 0.01, -1) facing +z, so the
 # camera rests 8 units from the pivot half a unit above him, 13 degrees up and behind him, aimed 15
 # degrees above its elevation: where it settles after his first landing.
-# Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+run=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
@@ -33,7 +34,8 @@ views=$(grep -c '^camera vp=0 primary=follow owner=0x5A43414D pos=(-2.0000,2.309
 # reported every frame until the object tells itself "Done", then the follow camera again; remote 0's
 # stick, pushed aside during the flight, moves nobody.
 fly=0x0000000200000F01
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=571 --input="$source_dir/demo/controllers.txt" --trace=events,camera,player
+# The demo play's lines of the events, the cameras and the players to frame 571.
+played "$run" 571 "event camera viewport player"
 flight=$(grep -E "^event 0x0000000200000001 $fly Play |^event $fly $fly Done|^camera vp=0 primary=|^player 0 pos=" <<<"$out" |
     sed -n "/ $fly Play /,/ $fly Done/p")
 [ -n "$flight" ] || fail "the fly-through neither starts nor ends: $out"

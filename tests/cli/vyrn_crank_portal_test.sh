@@ -28,17 +28,14 @@
 # pixels; at least 80% of them (50,000) show a channel above 60.
 # The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
 # rope without one.
-# Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN_TOOL RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+tool=$1
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand" "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,events,device,movie,load,level \
-    --dump-frames="$work/frames,30"
+# The demo play's lines of the players, the scene, its events, devices, movies, loads and level to frame 2781.
+played "$run" 2781 "frame player scene event device movie level domain entity loadset parcel table"
 crank=0x0000000200000D00
 grep -q '^rope: no draw model' <<<"$err" && fail "a rope of the demo has no draw model: $(grep -m1 '^rope: ' <<<"$err")"
 # Frame numbers in front of the lines from the level's third reset on.
@@ -125,7 +122,7 @@ near() {
     } END { print n + 0 }'
 }
 load_frame=$(awk '/^frame /{ f = $2 } /^scene JU01 exit$/{ print f; exit }' <<<"$out")
-png=$(printf '%s/frames/frame-%06d.png' "$work" $(((${load_frame:-0} / 30 + 1) * 30)))
+png=$(printf '%s/frames/frame-%06d.png' "$run" $(((${load_frame:-0} / 30 + 1) * 30)))
 while read -r want r g b x0 y0 x1 y1; do
     n=$(near "$png" "${x0%.*}" "${y0%.*}" "${x1%.*}" "${y1%.*}" "$r" "$g" "$b")
     [ "${n:-0}" -ge "$want" ] || fail "$(basename "$png") shows $n pixels of a loading text in its box ($x0 $y0 $x1 $y1), not $want"
@@ -137,11 +134,11 @@ EOT
 cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")
 started=$(grep 'status=1$' <<<"$cinematic" | cut -d ' ' -f 1)
 ended=$(grep 'status=0$' <<<"$cinematic" | cut -d ' ' -f 1)
-last_png=$(ls "$work/frames" | tail -n 1)
+last_png=$(ls "$run/frames" | tail -n 1)
 last_frame=$((10#$(sed 's/[^0-9]//g' <<<"$last_png")))
 [ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
     fail "the yard's cinematic ($cinematic) does not hold the last dumped frame, $last_png"
-lit=$("$tool" texture build "$work/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
+lit=$("$tool" texture build "$run/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
     for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 60 || $(2 * i + 33) > 60 || $(2 * i + 34) > 60) ++n
 } END { print n + 0 }')
 [ "${lit:-0}" -ge 50000 ] || fail "$last_png, in the yard's cinematic, shows $lit lit pixels, not the yard's floor"

@@ -4,16 +4,13 @@
 # level's start its timer's "Set Current Health" of 2.5 becomes `_root.SetHealth 2,2` and its "Textbox
 # On" shows the message box (`_root.ShowMessageBox`), which hides three seconds later and stops its
 # movie; the icon at the players' start fades in (`hud icon … state=1`) and is opaque 0.75 s later.
-# Usage: vyrn_hud_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_hud_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+run=$1
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=961 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,movie,hud
+# The demo play's lines of the scene, its movies and the HUD to frame 961.
+played "$run" 961 "frame scene movie hud"
 
 hud=0x00009601
 box=0x00009603

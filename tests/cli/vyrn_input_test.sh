@@ -6,16 +6,18 @@
 # the boy); its second plus asks to drop out, which opens the drop box for remote 1 alone (with no
 # message-box movie in the demo nobody can answer it). Remote 1's special-misc in the boy's idle makes
 # him drink from the party's canteens.
-# Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+run=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$source_dir/demo/controllers.txt" --trace=input,hud,player
+# The demo play's lines of the input, the HUD and the players to frame 971.
+played "$run" 971 "input hud player"
 
 # The second announcement is the first player's own, five seconds after the scene's reset; the
 # demo's reset then ends any combat choice, which hides the abilities panel; the drop request comes

@@ -4,16 +4,13 @@
 # reset; the one high above the walkway activates only while the balloon carries the old man up to
 # it, and deactivates as he sinks away from it, the cameras and the companion never reaching it; the
 # dog's charge changes its collision layer and back once in each cycle.
-# Usage: vyrn_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_npc_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+run=$1
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,load,state
+# The demo play's NPC, load and state lines to frame 1701.
+played "$run" 1701 "frame npc state domain entity loadset parcel table"
 
 # The generic kind's components, made at each activation in this order.
 components=steering,perception,combat,quicktimecombat,logic

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes each character's model out of its scene's pack in turn and runs the demo: the character whose
 # model cannot be made is refused with a message and the game goes on to its last frame, in the level
-# (the old man, the boy and the dog) and in the sky level (the biplane).
+# (the old man, the boy and the dog) and in the sky level (the biplane). In the level the refusal comes
+# with its load and play starts at frame 502; by frame 636 the old man has taken the level's two timed
+# hits and the boy has answered the companion command's move: every character has had his turn.
 # Usage: vyrn_partner_model_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -28,10 +30,10 @@ for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0
     read -r pack model slot <<<"$character"
     rm -rf "$work/run" "$work/nand" && cp -r "$disc" "$work/run" && mkdir -p "$work/nand"
     without_model "$pack" "$model"
-    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=936 --input="$menu_start"
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=636 --input="$menu_start"
     grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
         fail "$pack: the player without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
-    grep -q "^vyrn: 936 frames" <<<"$err" || fail "$pack: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+    grep -q "^vyrn: 636 frames" <<<"$err" || fail "$pack: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
 done
 
 # The biplane, alone in the sky level.

@@ -15,7 +15,11 @@ source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 frames=636
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --input="$menu_start" --trace=physics,ent,frame,proj,fx
+# The first run serves the bodies' checks and the trigger's events (further down), each reading the
+# lines of its own traces.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --input="$menu_start" --trace=physics,ent,frame,proj,fx,events
+run=$out
+out=$(grep -E '^(physics|ent|frame|proj|fx) ' <<<"$run")
 # The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each
 # step's counts leave out those made (or gone live) and not yet freed.
 out=$(awk '/^proj emit /{ live++; next } /^proj free /{ live--; next }
@@ -74,7 +78,7 @@ out=$(awk '/^proj emit /{ live++; next } /^proj free /{ live--; next }
            /^physics step / && live > 0 { $6 -= live; $8 = ($8 > live) ? $8 - live : 0 } { print }' <<<"$out")
 [ "$(grep '^physics' <<<"$out")" = "$first_out" ] || fail "a second run gives other physics lines"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --input="$menu_start" --trace=physics,events
+out=$(grep -E '^(physics|event) ' <<<"$run")
 enter_any=$(grep -n -m 1 '^event 0x0000000000000000 0x000000020000000C EnterAny$' <<<"$out" | cut -d: -f1)
 counted=$(grep -n -m 1 '^event 0x000000020000000C 0x0000000200000003 Increment param 0x00010000 link 0$' <<<"$out" | cut -d: -f1)
 enter=$(grep -n -m 1 '^physics trigger 0x000000020000000C enter 0x0000000200000007 ' <<<"$out" | cut -d: -f1)

@@ -9,13 +9,10 @@
 #   300 pixels of the 160 rows above his place with his purple: at rest the picture's middle third
 #   (rows 160 to 319); frame 756 is left out: the balloon cluster holds him high above the picture
 #   there, while the camera keeps to the ground he will land on;
-# - in frame 516 his shadow darkens at least 300 pixels, against the same frame of a disc on which
-#   the players cast no shadow;
 # - the dancer's cyan appears (100 pixels at least) in at least one frame;
 # - frame 936 falls in the hold of the black fade the level's reset starts: nothing is lit above
 #   the HUD's band;
-# - in frame 660 the room's far floor shows the pale fog, against the same frame of a disc whose room
-#   takes no fog;
+# - his shadow and the room's fog against discs without them: vyrn_picture_variants_test.sh;
 # - the HUD's "GEMS: 0" and "x3" and the message box's "JUNGLE GLEN" show the letters of the font
 #   library (demo/fonts.uimovie.txt), pixel for pixel: each text's box holds exactly the pixels that
 #   its glyphs' texels set, laid out as the fields say.
@@ -28,11 +25,7 @@
 # his coat's upper 0.63 (0.68 wide), his sleeves (0.13 x 0.6 each) and his hat, 0.7 square units of
 # purple, about 0.7 x (362 / 7.4)^2 = 1680 pixels. Farther away (up to 12.5 units as he runs ahead of
 # the trailing camera) the camera looks along a flatter line and the middle third holds at least
-# his coat's upper half, 0.5 square units: 0.5 x (362 / 12.5)^2 = 420 pixels. The shadow is cast
-# straight down: his hat's brim (0.96 units square, 0.92 square units) around his feet, of which his
-# legs and shoes hide about 0.2 from the camera 2.3 units above the ground and 7.7 away, where a
-# square unit of ground covers (362 / 7.7)^2 x 2.3 / 7.7 = 660 pixels: about 0.72 x 660 = 475 pixels
-# darkened. The dancer's skirt (0.84 x 0.45) and bodice (0.4 x 0.47), 0.57 square units, seen from
+# his coat's upper half, 0.5 square units: 0.5 x (362 / 12.5)^2 = 420 pixels. The dancer's skirt (0.84 x 0.45) and bodice (0.4 x 0.47), 0.57 square units, seen from
 # 9.4 units at frame 516 cover about 0.57 x (362 / 9.4)^2 = 845 pixels.
 # The colours: the figures' vertex colours are strong (purple 200 16 255, cyan 0 210 255) and the
 # light kit adds a grey light to all three channels, so the old man's red and blue stay more than 80
@@ -89,26 +82,9 @@ else
     fail "frame 516 was not dumped"
 fi
 
-# The old man's column and row in each dumped frame: his place 1 unit above his feet seen from the
-# first viewport's camera, as the traces before the frame's render line give them, projected at 362
-# pixels a unit at a unit's distance; the picture's right is the camera's facing turned a quarter
-# about the vertical, away from +x when it faces +z, and its up the vertical tilted with the facing.
+# The old man's column and row in each dumped frame looked at.
 looked_at="516 576 636 696 816 876"
-columns=$(awk -v looked_at="$looked_at" '
-    BEGIN { split(looked_at, f, " "); for (i in f) looked[f[i]] = 1 }
-    /^camera vp=0 primary=/ {
-        split($0, p, /[(),]/)
-        cx = p[2]; cy = p[3]; cz = p[4]; fx = p[6]; fy = p[7]; fz = p[8]
-    }
-    /^player 0 pos=/ { split($0, q, /[(),]/); px = q[2]; py = q[3] + 1; pz = q[4] }
-    /^render frame / && $3 in looked {
-        dx = px - cx; dy = py - cy; dz = pz - cz
-        z = dx * fx + dy * fy + dz * fz
-        n = sqrt(fx * fx + fz * fz)
-        x = (dx * -fz + dz * fx) / n
-        u = (dy * n * n - (dx * fx + dz * fz) * fy) / n
-        printf "%d %d %d\n", $3, (z > 0 ? 320 + 362 * x / z : -1000), (z > 0 ? 240 - 362 * u / z : -1000)
-    }' <<<"$trace")
+columns=$(old_man_places "$looked_at" <<<"$trace")
 
 for frame in $looked_at; do
     png=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
@@ -181,46 +157,5 @@ if [ -n "$shown" ]; then
 else
     fail "the message box is never shown: $(grep -m3 '^movie call 0x00009603' <<<"$trace")"
 fi
-
-# His shadow: frame 516 against the same frame of a disc whose players cast none (their character
-# asset's shadow kind 0); a pixel is darkened when it keeps at most three quarters of its brightness.
-mkdir -p "$work/variant" "$work/variant-frames"
-cp -r "$source_dir/demo" "$work/variant/demo"
-for pack in plyq plyj plyk; do
-    awk '/^blob .* CharacterAssets$/ { asset = 1 } asset && $1 == "u16" { $0 = "  u16 0 0"; asset = 0 } { print }' \
-        "$source_dir/demo/$pack.pack.txt" >"$work/variant/demo/$pack.pack.txt"
-done
-(cd "$work/variant" && vyrn_demo_disc "$tool" "$work/variant/disc") >"$work/tool.log" 2>&1 || fail "the variant disc cannot be built: $(cat "$work/tool.log")"
-expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames=516 --input="$source_dir/demo/controllers.txt" --trace=render \
-    --dump-frames="$work/variant-frames,516"
-grep -q '^render frame 516 .* shadows 1 blobs 0$' <<<"$out" || fail "the variant's players still cast shadows: $(grep '^render frame 516 ' <<<"$out")"
-column=$(awk '$1 == 516 { print $2 }' <<<"$columns")
-darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000516.png") <(pixels "$work/variant-frames/frame-000516.png") | awk -v c="$column" '
-    $1 >= c - 60 && $1 <= c + 60 {
-        shaded = $3 + $4 + $5; bare = $8 + $9 + $10
-        if (bare >= 60 && 4 * shaded <= 3 * bare) ++n
-    } END { print n + 0 }')
-[ "$darkened" -ge 300 ] || fail "the old man's shadow darkens $darkened pixels of frame 516 around column $column"
-
-# The fog: frame 660 falls in the pale fog (160 176 192, linear from 8 to 48 units), which the level's
-# function generator brings in at once at frame 592; the room's material takes it. Against the same
-# frame of a disc whose room material takes no fog, each pixel of the room's green floor (green 20
-# above red and blue in that frame) is matched to the mix of its fogless colour and the fog's that it
-# shows: the floor from 18 units on (a quarter of the way into the fog) lies behind the players, a band
-# across the picture some tens of rows high, so at least 1500 pixels show a quarter or more of fog.
-mkdir -p "$work/fogless" "$work/fogless-frames"
-cp -r "$source_dir/demo" "$work/fogless/demo"
-awk '/^blob 0x0000000200000109 GenericShader$/ { room = 1 } room && /^  bytes 1f000018 / { sub(/ 08000000$/, " 00000000"); room = 0 } { print }' \
-    "$source_dir/demo/ju01.pack.txt" >"$work/fogless/demo/ju01.pack.txt"
-cmp -s "$source_dir/demo/ju01.pack.txt" "$work/fogless/demo/ju01.pack.txt" && fail "the room's material in ju01.pack.txt takes no fog to take away"
-(cd "$work/fogless" && vyrn_demo_disc "$tool" "$work/fogless/disc") >"$work/tool.log" 2>&1 || fail "the fogless disc cannot be built: $(cat "$work/tool.log")"
-expect_status 0 "$vyrn" -path="$work/fogless/disc" --nand="$work/nand3" --frames=660 --input="$source_dir/demo/controllers.txt" \
-    --dump-frames="$work/fogless-frames,660"
-fogged=$(paste -d ' ' <(pixels "$work/frames/frame-000660.png") <(pixels "$work/fogless-frames/frame-000660.png") | awk '
-    $9 > $8 + 20 && $9 > $10 + 20 {
-        r = $8 - 160; g = $9 - 176; b = $10 - 192; d = r * r + g * g + b * b
-        if (d >= 400 && (($8 - $3) * r + ($9 - $4) * g + ($10 - $5) * b) * 4 >= d) ++n
-    } END { print n + 0 }')
-[ "$fogged" -ge 1500 ] || fail "frame 660 shows the fog on $fogged pixels of the floor"
 
 finish

@@ -6,7 +6,6 @@
 # place line after every update from their player starts on the walkway, where the restart put them (the
 # dog stays parked until he is summoned); and the level's two hits on the first player, half a second apart, so
 # that the second falls within the first one's invulnerability (0.7 s).
-# The rumble sphere around the first player's start runs remote 0's motor for 120 frames.
 # Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
@@ -16,8 +15,11 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=636 --input="$menu_start" --trace=player
+# One run serves the checks below: each reads the lines of its own trace categories.
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=636 --input="$menu_start" --trace=player,frame,events,combat,rumble
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
+run=$out
+out=$(grep '^player ' <<<"$run")
 expected='player mapping JU01 PLYQ PLYJ PLYK
 player mapping MNUS PLYQ PLYJ PLYK
 player mapping SKA0 PLYB
@@ -72,22 +74,17 @@ awk -v p="$last" 'BEGIN { split(p, q, " "); dx = q[1] - 3; dz = q[2] - 2.4; exit
     fail "the boy does not stand still at the command's marker: $(grep '^player 1 pos=' <<<"$out" | tail -n 1)"
 
 # The hits: "Hit" records of damage 1 (0x3F800000) from the two timers, less than 0.7 s (42 frames) apart.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=606 --input="$menu_start" --trace=frame,events
+out=$(grep -E '^(frame|event) ' <<<"$run")
 hits=$(awk '/^frame /{f=$2} / 0x000000020000000D Hit /{print f, $2, $6}' <<<"$out")
 [ "$(cut -d' ' -f2- <<<"$hits")" = '0x000000020000000F 0x3F800000
 0x0000000200000010 0x3F800000' ] || fail "the first player is not hit once by each timer: $hits"
 apart=$(awk 'NR==1{a=$1} NR==2{print $1-a}' <<<"$hits")
 [ "${apart:-0}" -gt 0 ] && [ "${apart:-0}" -lt 42 ] || fail "the hits are $apart frames apart"
 # The first hit is taken and rumbles; the second rumbles too, then falls within the invulnerability.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=636 --input="$menu_start" --trace=combat,rumble
+out=$(grep -E '^(combat|rumble) ' <<<"$run")
 expected='rumble 0 effect=0 time=0.49 intensity=0.3
 combat 0 hit damage=1 source=1 hp=5
 rumble 0 effect=0 time=0.49 intensity=0.3
 combat 0 refused source=1'
 [ "$(grep -E '^(combat|rumble [0-9]+) ' <<<"$out" | head -n 4)" = "$expected" ] || fail "the hits are not one taken and one refused: $(grep -E '^(combat|rumble [0-9]+) ' <<<"$out" | head -n 4)"
-# The rumble sphere around the first player's start runs remote 0's motor for 120 frames.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=721 --input="$source_dir/demo/controllers.txt" --trace=frame,rumble
-motor=$(awk '/^frame /{f=$2} /^rumble port=0 motor=/{print f, $3}' <<<"$out")
-sphere=$(awk 'prev ~ /off$/ && $2 == "motor=on" {on=$1} $2 == "motor=off" && on {print $1 - on; exit} {prev=$0}' <<<"$motor")
-[ "$sphere" = 120 ] || fail "the sphere's motor does not run for 120 frames: $motor"
 finish

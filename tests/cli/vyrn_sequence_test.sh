@@ -5,17 +5,13 @@
 # entry ("CustomLoop01") for its loop time of a fifth of a second, then idles again while his links
 # hear "PlayerAnimSeqDone"; a second after the start another timer sends the connector
 # "Move to Player Location" and its two markers go to his position raised by their own positions.
-# Usage: vyrn_sequence_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_sequence_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+run=$1
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=576 --input="$source_dir/demo/controllers.txt" \
-    --trace=frame,events,player,motion
+# The demo play's lines of the events, the players and the motions to frame 576.
+played "$run" 576 "frame event player motion"
 got=$(awk '/^frame /{f=$2} /PlayerAnimSeq|MovetoPlayerLocation|^player 0 action .*0x0a|^motion 0x00000002000006/{print f": "$0}' <<<"$out")
 expected='514: event 0x0000000200000604 0x000000020000000D PlayerAnimSeqPlay param 0x00000002 link 0
 514: player 0 action 0x00->0x0a "CustomLoop01"

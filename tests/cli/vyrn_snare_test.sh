@@ -12,17 +12,14 @@
 # (x, y) across the view lies (x, y) x 362 / Z pixels from the picture's middle, world x growing to
 # the left as the walkway's pictures show it): at least 90% of 40 points spread along the line's
 # inner four fifths have a white pixel (each channel above 200) within 3 pixels.
-# Usage: vyrn_snare_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_snare_test.sh PATH_TO_VYRN_TOOL RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+tool=$1
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand" "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2431 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,events,hazard,combat,player,camera \
-    --dump-frames="$work/frames,30"
+# The demo play's lines of the scene, its events, hazards, hits, players and cameras to frame 2431.
+played "$run" 2431 "frame scene event hazard combat player camera viewport"
 trip=0x0000000200000DE0
 trap=0x0000000200000DE1
 old=0x000000020000000D
@@ -50,7 +47,7 @@ grep -v -E "^player 0 action 0x0[0-c]->0x0[0-c] " <<<"$snare" | diff <(echo "$ex
 held=$(awk '/^frame /{ f = $2 } /^hazard 0x0000000200000DE1 TRAP_Holding$/{ print f; exit }' <<<"$out")
 shown=$(((${held:-0} / 30 + 1) * 30))
 camera=$(awk -v f="$shown" '/^frame /{ on = $2 == f } on && /^camera vp=0 /{ print; exit }' <<<"$out")
-png=$(printf '%s/frames/frame-%06d.png' "$work" "$shown")
+png=$(printf '%s/frames/frame-%06d.png' "$run" "$shown")
 "$tool" texture build "$png" RGBA8 "$work/held.tex" >/dev/null || fail "$png cannot be read"
 seen=$(od -An -v -tu1 -w64 -j96 "$work/held.tex" | awk -v cam="$camera" '
     function dot(a, b) { return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] }

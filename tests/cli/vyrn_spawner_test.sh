@@ -2,16 +2,13 @@
 # Runs the demo disc with the NPC and tree traces and checks the first level's generic spawner: in
 # each cycle of the level's reset loop it throws three different NPCs of its pool (its spawn limit)
 # and no more until the reset takes them away.
-# Usage: vyrn_spawner_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_spawner_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+run=$1
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=npc,bt
+# The demo play's NPC and tree lines to frame 1701.
+played "$run" 1701 "npc bt"
 
 spawner=0x0000000002000CE0
 # The throws of each cycle: a cycle ends when the reset deactivates the spawner.

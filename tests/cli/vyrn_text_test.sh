@@ -15,7 +15,12 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=330 --input="$source_dir/demo/controllers.txt" --trace=frame,text
+mkdir -p "$work/frames"
+# One run serves the layout's checks (its frame and text lines) and the picture's (its render lines).
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=330 --input="$source_dir/demo/controllers.txt" --trace=frame,text,render \
+    --dump-frames="$work/frames,270"
+run=$out
+out=$(grep -E '^(frame|text) ' <<<"$run")
 lines=$(grep '^text ' <<<"$out")
 [ "$(grep -c '^text cache miss ' <<<"$lines")" -eq 1 ] || fail "the menu's text is not laid out exactly once: $(head -n 3 <<<"$lines")"
 [ "$(grep -c '^text layout 0x[0-9A-F]\{8\} lines=5$' <<<"$lines")" -eq 1 ] || fail "no layout of one line of five: $(head -n 3 <<<"$lines")"
@@ -27,9 +32,7 @@ hits=$(grep -c "^text cache hit $box$" <<<"$lines")
 first=$(awk '/^frame /{f = $2} /^text cache miss /{print f; exit}' <<<"$out")
 grep -q "^frame $first " <<<"$out" || fail "the layout belongs to no frame: $first"
 
-mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=270 --input="$source_dir/demo/controllers.txt" --trace=render \
-    --dump-frames="$work/frames,270"
+out=$(grep '^render ' <<<"$run")
 grep -q '^render frame 270 .* draws 1 tris 10 ' <<<"$out" || fail "frame 270 does not draw the five letters: $(grep '^render frame 270 ' <<<"$out")"
 png="$work/frames/frame-000270.png"
 if [ -f "$png" ]; then

@@ -30,18 +30,14 @@
 # companion command, which sends the boy, still the AI's, along the path the search finds from his
 # start (2, 0.01, -1) over the nav link from (3, 0, 1.5) on the plain patch to (3, 0, 2.2) on the
 # sticky one, to the command's marker at (3, 0, 2.4), where his move-to ends.
-# Usage: vyrn_walk_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_walk_test.sh PATH_TO_VYRN_TOOL RUN_DIR
 set -u
-vyrn=$1
-tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-source_dir=$3
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1701 --input="$source_dir/demo/controllers.txt" --trace=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input \
-    --dump-frames="$work/frames,990"
+# The demo play's lines of the players, their cameras and devices, the scene and its events to frame 1701.
+played "$run" 1701 "frame player scene combat event hud inventory ctx camera viewport fade device ai path input"
 # The hoist is what comes after the level's second reset and the dog's outing after the first; every
 # other check reads the first 1151 frames.
 hoist=$(sed -n '/^scene JU01 reset 2$/,$p' <<<"$out")
@@ -186,7 +182,7 @@ fainted=$(sed -n '/ CrawlEnded$/,$p' <<<"$second_cycle" | grep -E '^(player 2 ac
 # He shows in tan (his coat 176 120 56, lit) in frame 990, halfway through the tunnel at the
 # picture's right: his coat covers more than a thousand pixels there, where nothing else of the level
 # has red 30 to 80 above green and green 40 to 90 above blue.
-tan=$(pixels "$work/frames/frame-000990.png" | awk '$3 - $4 > 30 && $3 - $4 < 80 && $4 - $5 > 40 && $4 - $5 < 90 { ++n } END { print n + 0 }')
+tan=$(pixels "$run/frames/frame-000990.png" | awk '$3 - $4 > 30 && $3 - $4 < 80 && $4 - $5 > 40 && $4 - $5 < 90 { ++n } END { print n + 0 }')
 [ "$tan" -ge 1000 ] || fail "frame 990 shows $tan pixels of the dog's tan"
 grep -q '^event 0x0000000200000702 0x000000020000000D BoskSpecialSummon param 0x01000000 ' <<<"$restart" ||
     fail "the special summon does not carry its no-balloon flag: $(grep ' BoskSpecialSummon ' <<<"$out")"
@@ -283,8 +279,8 @@ awk -v p="$end" 'BEGIN { split(p, q, " "); dx = q[1] - 3; dz = q[2] - 2.4; exit 
 grep -q "save refused" <<<"$err" && fail "the save is refused: $(grep 'save refused' <<<"$err" | head -n 1)"
 grep -qx "inventory badge +110 total=110" <<<"$walk" || fail "the level's start gives the party no badge points: $(grep '^inventory' <<<"$walk" | head -n 3)"
 grep -qx "inventory save 897" <<<"$walk" || fail "the player record is not written with its quest card: $(grep '^inventory save' <<<"$walk" | head -n 3)"
-slot="$work/nand/title/vyrn/data/default1.sav"
-[ -f "$slot" ] || fail "no save file is written in the first slot: $(find "$work/nand" -type f)"
+slot="$run/nand/title/vyrn/data/default1.sav"
+[ -f "$slot" ] || fail "no save file is written in the first slot: $(find "$run/nand" -type f)"
 record=$("$tool" save dump "$slot" 2>&1 | grep "^'PLYE' ")
 used=$(sed -n 's/.* used \([0-9]*\)$/\1/p' <<<"$record")
 [ "${used:-0}" -ge 99 ] || fail "the saved player record holds no unlocked quest card: $record"
