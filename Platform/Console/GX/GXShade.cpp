@@ -74,7 +74,7 @@ void KeepPassing(const I& z, const I& old, I& alive) {
 // True when some pixel is alive. A step's lanes past its row's end write into the next row's
 // slots, which that row writes again, or into the batch's slack.
 template <int N, bool kDepth, GXCompare kFunc>
-bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
+bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{}, any{};
@@ -85,6 +85,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
     const uint32_t* depth = EfbDepth();
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
+        const Planes& pl = b.planes[row.triangle];
         const RowStart rs = StartOf(pl, row);
         const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
@@ -117,25 +118,25 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
 }
 
 template <int N>
-bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<N, false, GX_ALWAYS>(b, pl, plan);
+bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<N, false, GX_ALWAYS>(b, plan);
     switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
-    case GX_NEVER: return InterpolateDepthAs<N, true, GX_NEVER>(b, pl, plan);
-    case GX_LESS: return InterpolateDepthAs<N, true, GX_LESS>(b, pl, plan);
-    case GX_EQUAL: return InterpolateDepthAs<N, true, GX_EQUAL>(b, pl, plan);
-    case GX_LEQUAL: return InterpolateDepthAs<N, true, GX_LEQUAL>(b, pl, plan);
-    case GX_GREATER: return InterpolateDepthAs<N, true, GX_GREATER>(b, pl, plan);
-    case GX_NEQUAL: return InterpolateDepthAs<N, true, GX_NEQUAL>(b, pl, plan);
-    case GX_GEQUAL: return InterpolateDepthAs<N, true, GX_GEQUAL>(b, pl, plan);
+    case GX_NEVER: return InterpolateDepthAs<N, true, GX_NEVER>(b, plan);
+    case GX_LESS: return InterpolateDepthAs<N, true, GX_LESS>(b, plan);
+    case GX_EQUAL: return InterpolateDepthAs<N, true, GX_EQUAL>(b, plan);
+    case GX_LEQUAL: return InterpolateDepthAs<N, true, GX_LEQUAL>(b, plan);
+    case GX_GREATER: return InterpolateDepthAs<N, true, GX_GREATER>(b, plan);
+    case GX_NEQUAL: return InterpolateDepthAs<N, true, GX_NEQUAL>(b, plan);
+    case GX_GEQUAL: return InterpolateDepthAs<N, true, GX_GEQUAL>(b, plan);
     case GX_ALWAYS: break;
     }
-    return InterpolateDepthAs<N, true, GX_ALWAYS>(b, pl, plan);
+    return InterpolateDepthAs<N, true, GX_ALWAYS>(b, plan);
 }
 
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for N pixels at
 // a time and then interleaved pixel by pixel.
 template <int N>
-void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
+void InterpolateColor(PixelBatch& b, int c) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -144,6 +145,7 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
     const F bottom = F{}, top = F{} + 255.0f, half = F{} + 0.5f;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
+        const Planes& pl = b.planes[row.triangle];
         const RowStart rs = StartOf(pl, row);
         float start[4], step[4];
         for (int k = 0; k < 4; ++k) {
@@ -179,7 +181,7 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
 
 // One texture's coordinates in texels.
 template <int N>
-void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
+void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -189,6 +191,7 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
     const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
+        const Planes& pl = b.planes[row.triangle];
         const RowStart rs = StartOf(pl, row);
         const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, base + 2);
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
@@ -208,12 +211,13 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
 // One texture's level of detail: log2 of the larger of the texel distances that a step of one pixel
 // across and one down covers, plus the bias. With u = fw s / q from the planes of s and q (q is 1 / w
 // when the coordinate divides by w only), du/dx = fw (ds/dx - (s / q) dq/dx) / q, and so on.
-void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int wi) {
+void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
     const int base = kColorAttrs + 3 * tp.coord, qi = tp.affineQ ? wi : base + 2;
     const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
-    const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
+        const Planes& pl = b.planes[row.triangle];
+        const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
         const RowStart rs = StartOf(pl, row);
         const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, qi);
         for (int i = 0; i < row.n; i += 4) {
@@ -230,16 +234,16 @@ void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int w
 }
 
 template <int N>
-void ShadeBatchOn(PixelBatch& b, const Plan& plan, const Planes& pl) {
-    if (InterpolateDepth<N>(b, pl, plan)) {
+void ShadeBatchOn(PixelBatch& b, const Plan& plan) {
+    if (InterpolateDepth<N>(b, plan)) {
         for (int c = 0; c < 2; ++c)
-            if (plan.useColor[c]) InterpolateColor<N>(b, pl, c);
+            if (plan.useColor[c]) InterpolateColor<N>(b, c);
         for (int t = 0; t < plan.stages; ++t) {
             const StagePlan& sp = plan.stage[t];
             if (sp.texSlot < 0) continue;
             const TexPlan& tp = plan.tex[sp.texSlot];
-            if (tp.texture) InterpolateTexCoord<N>(b, pl, tp);
-            if (tp.lod) InterpolateTexLod(b, pl, tp, plan.attrs);
+            if (tp.texture) InterpolateTexCoord<N>(b, tp);
+            if (tp.lod) InterpolateTexLod(b, tp, plan.attrs);
             SampleTexture(b, tp, b.tex[t]);
         }
         Lanes* color = CombineTev(b, plan);
@@ -247,17 +251,23 @@ void ShadeBatchOn(PixelBatch& b, const Plan& plan, const Planes& pl) {
         if (plan.fog.on) FogBatch(b, plan.fog, color);
         WriteBatch(plan, b, color);
     }
-    b.rows = 0;
-    b.pixels = 0;
 }
 
-__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan, const Planes& pl) { ShadeBatchOn<8>(b, plan, pl); }
+__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan) { ShadeBatchOn<8>(b, plan); }
 
 } // namespace
 
-void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
-    if (HostRunsAvx2()) ShadeBatchOnAvx2(b, plan, pl);
-    else ShadeBatchOn<4>(b, plan, pl);
+void ShadeBatch(PixelBatch& b) {
+    if (b.rows == 0) return;
+    if (HostRunsAvx2()) ShadeBatchOnAvx2(b, *b.plan);
+    else ShadeBatchOn<4>(b, *b.plan);
+    for (int r = 0; r < b.rows; ++r) {
+        b.lineFirst[b.row[r].y] = kEfbWidth;
+        b.lineLast[b.row[r].y] = -1;
+    }
+    b.rows = 0;
+    b.pixels = 0;
+    b.triangles = 0;
 }
 
 } // namespace GXInternal

@@ -110,8 +110,9 @@ void RunCompareStage(const Lanes* const* in, const StagePlan& sp, Lanes* outC, L
     }
 }
 
-// The lerp's forms: c reads zero, so that it is a itself; a reads zero, so that it is b c alone; any.
-enum LerpForm { kLerpSum, kLerpScale, kLerpAny };
+// The lerp's forms: c reads zero, so that it is a itself; a reads zero, so that it is b c alone; any;
+// and b c alone with nothing added, scaled or clamped (the stage's product).
+enum LerpForm { kLerpSum, kLerpScale, kLerpAny, kLerpProduct };
 
 // out = clamp(((d + sign lerp + bias) mul) >> halve), two pixels a step.
 template <LerpForm kForm>
@@ -177,7 +178,7 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
         WS16 lerp;
         if constexpr (kForm == kLerpSum) {
             lerp = LoadQuad(in[0] + i) & byte;
-        } else if constexpr (kForm == kLerpScale) {
+        } else if constexpr (kForm == kLerpScale || kForm == kLerpProduct) {
             WS16 c = LoadQuad(in[2] + i) & byte;
             c += c >> 7;
             // Products and sums of at most 256 * 255 in 16 bits, shifted as unsigned.
@@ -188,11 +189,13 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
             c += c >> 7;
             lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>(a * (full - c) + bb * c) >> 8);
         }
-        const WS16 d = LoadQuad(in[3] + i);
-        WS16 v = (d + sign * lerp + bias) * mul;
-        v = SelectQuad(halve, v >> 1, v);
-        v = SelectQuad(v < lo, lo, v);
-        v = SelectQuad(v > hi, hi, v);
+        WS16 v = lerp;
+        if constexpr (kForm != kLerpProduct) {
+            v = (LoadQuad(in[3] + i) + sign * lerp + bias) * mul;
+            v = SelectQuad(halve, v >> 1, v);
+            v = SelectQuad(v < lo, lo, v);
+            v = SelectQuad(v > hi, hi, v);
+        }
         if (outC == outA) {
             StoreQuad(outC + i, v);
         } else {
@@ -221,6 +224,13 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
         RunCompareStage(in, sp, outC, outA, count);
         return;
     }
+    if constexpr (kQuads) {
+        if (sp.product) RunArithmeticQuads<kLerpProduct>(in, sp, outC, outA, count);
+        else if (sp.sum) RunArithmeticQuads<kLerpSum>(in, sp, outC, outA, count);
+        else if (sp.scale) RunArithmeticQuads<kLerpScale>(in, sp, outC, outA, count);
+        else RunArithmeticQuads<kLerpAny>(in, sp, outC, outA, count);
+        return;
+    }
     if (sp.product) {
         // (256 - c) 0 + c b over 256, with c's 255 counted as 256: at most 255.
         const U8 byte = U8{} + 255;
@@ -235,12 +245,6 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
                 Store(outA[i], Select(alphaLanes, v, Load<S8>(outA[i])));
             }
         }
-        return;
-    }
-    if constexpr (kQuads) {
-        if (sp.sum) RunArithmeticQuads<kLerpSum>(in, sp, outC, outA, count);
-        else if (sp.scale) RunArithmeticQuads<kLerpScale>(in, sp, outC, outA, count);
-        else RunArithmeticQuads<kLerpAny>(in, sp, outC, outA, count);
         return;
     }
     if (sp.sum) RunArithmetic<kLerpSum>(in, sp, outC, outA, count);
