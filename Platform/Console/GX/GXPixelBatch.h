@@ -37,6 +37,7 @@ struct BatchRow {
     int y, x, n;  ///< the span: pixels x .. x + n - 1 of line y
     int first;    ///< its first pixel's index in the batch
     int triangle; ///< its triangle's planes in the batch
+    float px, py; ///< its first pixel's centre from its triangle's planes' origin
 };
 
 /// Lanes (r, g, b, a) of one pixel as the pipeline computes them (beyond 0..255 in TEV registers).

@@ -109,7 +109,8 @@ void RasteriseRows(PixelBatch& batch, const Plan& plan, const TriangleRows& t, c
         }
         batch.lineFirst[y] = static_cast<int16_t>(xl < batch.lineFirst[y] ? xl : batch.lineFirst[y]);
         batch.lineLast[y] = static_cast<int16_t>(xr > batch.lineLast[y] ? xr : batch.lineLast[y]);
-        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels, triangle};
+        const float px = static_cast<float>(static_cast<int>(xl)) + 0.5f - pl.x0, py = static_cast<float>(y) + 0.5f - pl.y0;
+        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels, triangle, px, py};
         batch.pixels += n;
     }
 }

@@ -14,14 +14,12 @@
 namespace GXInternal {
 namespace {
 
-// An attribute's value at the row's first pixel and its step along the row.
-struct RowStart {
-    float px, py; // the first pixel's centre from the planes' origin
-    float At(const Planes& pl, int k) const { return pl.a0[k] + pl.dx[k] * px + pl.dy[k] * py; }
-};
+// An attribute's value at the row's first pixel.
+float At(const Planes& pl, const BatchRow& row, int k) { return pl.a0[k] + pl.dx[k] * row.px + pl.dy[k] * row.py; }
 
-RowStart StartOf(const Planes& pl, const BatchRow& row) {
-    return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
+// Four neighbouring attributes' values at the row's first pixel, in the same arithmetic.
+F4 At4(const Planes& pl, const BatchRow& row, int k) {
+    return Load<F4>(&pl.a0[k]) + Load<F4>(&pl.dx[k]) * row.px + Load<F4>(&pl.dy[k]) * row.py;
 }
 
 // N pixels' floats and 32-bit integers a step: four in every build, eight in the build made for AVX2
@@ -47,13 +45,12 @@ void LaneSteps(typename Wide<N>::I& indices, typename Wide<N>::F& offsets) {
     offsets = __builtin_convertvector(indices, typename Wide<N>::F);
 }
 
-// Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo.
-template <typename F, typename I>
-void Clamp(F& v, const F& lo, const F& hi) {
-    const I above = v > lo;
-    v = reinterpret_cast<F>((reinterpret_cast<I>(v) & above) | (reinterpret_cast<I>(lo) & ~above));
-    const I over = v > hi;
-    v = reinterpret_cast<F>((reinterpret_cast<I>(hi) & over) | (reinterpret_cast<I>(v) & ~over));
+// Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo. The processor's
+// maximum (v > lo ? v : lo, taking lo where v is not a number) and minimum (v < hi ? v : hi) do it
+// in one instruction each.
+inline void Clamp(F4& v, const F4& lo, const F4& hi) { v = __builtin_ia32_minps(__builtin_ia32_maxps(v, lo), hi); }
+__attribute__((target("avx2"))) inline void Clamp(Wide<8>::F& v, const Wide<8>::F& lo, const Wide<8>::F& hi) {
+    v = __builtin_ia32_minps256(__builtin_ia32_maxps256(v, lo), hi);
 }
 
 // Where depth z passes the draw's test against the buffer's `old` (both below 2^24, so signed
@@ -86,8 +83,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
-        const RowStart rs = StartOf(pl, row);
-        const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
+        const float z0 = At(pl, row, zi), dz = pl.dx[zi], w0 = At(pl, row, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
@@ -98,7 +94,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
             if constexpr (kDepth) {
                 // Written so that a value that is not a number (vertex data is outside data) becomes 0.
                 F zf = z0 + dz * fi;
-                Clamp<F, I>(zf, bottom, top);
+                Clamp(zf, bottom, top);
                 const I z = __builtin_convertvector(zf, I);
                 std::memcpy(&b.z[at], &z, sizeof z);
                 // The buffer is read four pixels past the row's last at most: its line has slack for
@@ -146,12 +142,9 @@ void InterpolateColor(PixelBatch& b, int c) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
-        const RowStart rs = StartOf(pl, row);
         float start[4], step[4];
-        for (int k = 0; k < 4; ++k) {
-            start[k] = rs.At(pl, 4 * c + k);
-            step[k] = pl.dx[4 * c + k];
-        }
+        Store(start, At4(pl, row, 4 * c));
+        std::memcpy(step, &pl.dx[4 * c], sizeof step);
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
             const F fi = offsets + static_cast<float>(i);
@@ -160,7 +153,7 @@ void InterpolateColor(PixelBatch& b, int c) {
             I lane[4];
             for (int k = 0; k < 4; ++k) {
                 F v = (start[k] + step[k] * fi) * w;
-                Clamp<F, I>(v, bottom, top);
+                Clamp(v, bottom, top);
                 lane[k] = __builtin_convertvector(v + half, I);
             }
             // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
@@ -192,8 +185,9 @@ void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
-        const RowStart rs = StartOf(pl, row);
-        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, base + 2);
+        // The coordinate's s, t and q lie side by side (the planes have room for a fourth).
+        const F4 stq = At4(pl, row, base);
+        const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
@@ -218,8 +212,7 @@ void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
         const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
-        const RowStart rs = StartOf(pl, row);
-        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, qi);
+        const float s0 = At(pl, row, base), t0 = At(pl, row, base + 1), q0 = At(pl, row, qi);
         for (int i = 0; i < row.n; i += 4) {
             const int at = row.first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
