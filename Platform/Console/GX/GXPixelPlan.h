@@ -71,8 +71,8 @@ struct Plan {
     TexPlan tex[GX_MAX_TEVSTAGE];
     int16_t regConst[4][4]; ///< the registers' values before any stage writes them
     bool useColor[2];
-    /// The depth compare, before the pixels are shaded: a batch holds each pixel of one triangle once
-    /// and the depth buffer changes only at the write, after the alpha compare, so comparing first
+    /// The depth compare, before the pixels are shaded: a batch holds each pixel at most once (its
+    /// triangles' rows never overlap) and the depth buffer changes only at the write, after the alpha compare, so comparing first
     /// keeps the pixels that comparing after the alpha compare would.
     bool zTest;
     GXCompare zFunc;
