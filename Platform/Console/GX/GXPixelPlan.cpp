@@ -85,6 +85,36 @@ bool IsZero(const TevPart& p) {
     return true;
 }
 
+// Whether the input's lanes always lie within 0..255: a texture's or a colour channel's, a constant
+// within it, or a register no earlier stage writes whose value lies within it.
+bool WithinByte(const Plan& p, const TevPart& part, const bool* written) {
+    const int16_t* values = part.value;
+    switch (part.source) {
+    case kTevTex:
+    case kTevRas: return true;
+    case kTevReg:
+        if (written[part.index]) return false;
+        values = p.regConst[part.index];
+        break;
+    case kTevConst: break;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (values[part.lane[k]] < 0 || values[part.lane[k]] > 255) return false;
+    return true;
+}
+
+// Marks the stages whose output is their d unchanged.
+void PlanPassD(Plan& p) {
+    bool written[4] = {false, false, false, false};
+    for (int t = 0; t < p.stages; ++t) {
+        StagePlan& sp = p.stage[t];
+        bool pass = !sp.compare && IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[2]) && IsZero(sp.alpha[2]);
+        for (int k = 0; k < 8; ++k) pass = pass && sp.bias[k] == 0 && sp.mul[k] == 1 && sp.halve[k] == 0 && sp.lo[k] <= 0 && sp.hi[k] >= 255;
+        sp.passD = pass && WithinByte(p, sp.color[3], written) && WithinByte(p, sp.alpha[3], written);
+        written[sp.colorReg] = written[sp.alphaReg] = true;
+    }
+}
+
 void PlanArithmetic(const TevStage& st, StagePlan& sp) {
     for (int k = 0; k < 8; ++k) {
         const bool alpha = k % 4 == 3;
@@ -227,6 +257,7 @@ void MakePlan(Plan& p) {
     p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
+    PlanPassD(p);
     p.zTest = s.zEnable;
     p.zFunc = s.zFunc;
     p.alphaTest = false;

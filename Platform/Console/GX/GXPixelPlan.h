@@ -53,6 +53,8 @@ struct StagePlan {
     bool sum;
     /// a reads zero: the lerp is b c alone.
     bool scale;
+    /// a and c read zero, the arithmetic changes nothing and d's lanes always lie within 0..255: out = d.
+    bool passD;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];
@@ -69,8 +71,8 @@ struct Plan {
     TexPlan tex[GX_MAX_TEVSTAGE];
     int16_t regConst[4][4]; ///< the registers' values before any stage writes them
     bool useColor[2];
-    /// The depth compare, before the pixels are shaded: a batch holds each pixel of one triangle once
-    /// and the depth buffer changes only at the write, after the alpha compare, so comparing first
+    /// The depth compare, before the pixels are shaded: a batch holds each pixel at most once (its
+    /// triangles' rows never overlap) and the depth buffer changes only at the write, after the alpha compare, so comparing first
     /// keeps the pixels that comparing after the alpha compare would.
     bool zTest;
     GXCompare zFunc;

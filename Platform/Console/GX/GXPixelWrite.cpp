@@ -216,6 +216,16 @@ void AlphaTestBatch(PixelBatch& b, const Plan& plan, const Lanes* color) {
 
 namespace {
 
+// Four pixels' lanes (each within 0..255) packed into their bytes, for the build made for AVX2 (only
+// ever called there): a saturating pack, which keeps such lanes as they are, then the two halves'
+// pixels side by side.
+__attribute__((target("avx2"))) inline void PackQuad(const Step<4>::S& v, U4& out) {
+    using Bytes = char __attribute__((vector_size(32)));
+    using Quads = uint64_t __attribute__((vector_size(32)));
+    const Quads packed = reinterpret_cast<Quads>(static_cast<Bytes>(__builtin_ia32_packuswb256(v, v)));
+    out = reinterpret_cast<U4>(U2{packed[0], packed[2]});
+}
+
 template <int P>
 void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
@@ -237,7 +247,9 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
             std::memcpy(&v, c, sizeof v);
             if (plan.fixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
             const S kept = v & keep4;
-            return reinterpret_cast<U4>(__builtin_convertvector(kept + ((kept * repeat4) >> 8), Step<4>::B));
+            U4 packed;
+            PackQuad(kept + ((kept * repeat4) >> 8), packed);
+            return packed;
         }
         auto two = [&](S8 v) {
             if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
@@ -258,14 +270,16 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
         const Lanes* src = plan.blend ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
-        // Four pixels a step; past the row's end nothing is alive, and its line has slack for the
-        // pixels rewritten unchanged there.
-        for (int i = 0; i < n; i += 4) {
-            const U4 live = Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i);
+        // Four pixels a step; past the row's end nothing is alive (the last step's lanes beyond it
+        // hold the next row's), and its line has slack for the pixels rewritten unchanged there.
+        auto step = [&](int i, U4 live) {
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
             Store(dst + 4 * i, (old & ~mask) | (pack(src + i) & mask));
             if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
-        }
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) step(i, Load<U4>(alive + i));
+        if (i < n) step(i, Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i));
     }
 }
 

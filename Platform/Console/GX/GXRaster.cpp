@@ -83,6 +83,10 @@ void RasteriseRows(PixelBatch& batch, const Plan& plan, const TriangleRows& t, c
     // Edges that bound nothing, so that the row loop need not ask.
     for (; lefts < 2; ++lefts) left[lefts] = {t.minX, 0, 1, 0, 0};
     for (; rights < 2; ++rights) right[rights] = {t.maxX, 0, 1, 0, 0};
+    // The batch holds rows of this draw's earlier triangles; its planes take this one's at its first row.
+    if (batch.plan != &plan || batch.triangles == kBatchTriangles) ShadeBatch(batch);
+    batch.plan = &plan;
+    int triangle = -1;
     for (int y = rowFirst; y <= rowLast; ++y) {
         int64_t xl = left[0].q > left[1].q ? left[0].q : left[1].q;
         int64_t xr = right[0].q < right[1].q ? right[0].q : right[1].q;
@@ -94,11 +98,21 @@ void RasteriseRows(PixelBatch& batch, const Plan& plan, const TriangleRows& t, c
         right[1].NextRow();
         if (xl > xr) continue;
         const int n = static_cast<int>(xr - xl + 1);
-        if (batch.pixels + n > kBatchPixels) ShadeBatch(batch, plan, pl);
-        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels};
+        // A row that could cover a pixel the batch holds waits for the batch to be drawn.
+        if (batch.pixels + n > kBatchPixels || (xl <= batch.lineLast[y] && xr >= batch.lineFirst[y])) {
+            ShadeBatch(batch);
+            triangle = -1;
+        }
+        if (triangle < 0) {
+            triangle = batch.triangles++;
+            batch.planes[triangle] = pl;
+        }
+        batch.lineFirst[y] = static_cast<int16_t>(xl < batch.lineFirst[y] ? xl : batch.lineFirst[y]);
+        batch.lineLast[y] = static_cast<int16_t>(xr > batch.lineLast[y] ? xr : batch.lineLast[y]);
+        const float px = static_cast<float>(static_cast<int>(xl)) + 0.5f - pl.x0, py = static_cast<float>(y) + 0.5f - pl.y0;
+        batch.row[batch.rows++] = {y, static_cast<int>(xl), n, batch.pixels, triangle, px, py};
         batch.pixels += n;
     }
-    if (batch.rows > 0) ShadeBatch(batch, plan, pl);
 }
 
 namespace {
@@ -365,6 +379,8 @@ void DrawPieces(const DrawTarget& target, uint32_t prim, const ClipVertex* v, ui
         default: break;
         }
     }
+    // Drawn on the calling thread, the primitive is done when it returns.
+    if (!target.chunk) ShadeBatch(*target.batch);
 }
 
 } // namespace GXInternal

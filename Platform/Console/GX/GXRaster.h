@@ -7,8 +7,9 @@
 // coordinates are interpolated perspective-correct; depth is interpolated linearly and stored in 24 bits.
 // Rows are gathered into batches (GXPixelBatch.h) whose pixels each step of the pipeline works
 // through at once, its choices made once per draw (GXPixelPlan.h). When the calling thread draws
-// alone it sets each triangle up and shades its rows at once; else its draws are recorded, and the
-// workers set them up and bin them to screen tiles (GXTiles.h).
+// alone it sets each triangle up and shades a primitive's rows before the primitive's call returns;
+// else its draws are recorded, and the workers set them up and bin them to screen tiles (GXTiles.h),
+// each tile's batch drawn before the tile is done.
 
 #include "Platform/Console/GX/GXShade.h"
 #include "Platform/Console/GX/GXVertex.h"

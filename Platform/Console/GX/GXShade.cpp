@@ -14,14 +14,12 @@
 namespace GXInternal {
 namespace {
 
-// An attribute's value at the row's first pixel and its step along the row.
-struct RowStart {
-    float px, py; // the first pixel's centre from the planes' origin
-    float At(const Planes& pl, int k) const { return pl.a0[k] + pl.dx[k] * px + pl.dy[k] * py; }
-};
+// An attribute's value at the row's first pixel.
+float At(const Planes& pl, const BatchRow& row, int k) { return pl.a0[k] + pl.dx[k] * row.px + pl.dy[k] * row.py; }
 
-RowStart StartOf(const Planes& pl, const BatchRow& row) {
-    return {static_cast<float>(row.x) + 0.5f - pl.x0, static_cast<float>(row.y) + 0.5f - pl.y0};
+// Four neighbouring attributes' values at the row's first pixel, in the same arithmetic.
+F4 At4(const Planes& pl, const BatchRow& row, int k) {
+    return Load<F4>(&pl.a0[k]) + Load<F4>(&pl.dx[k]) * row.px + Load<F4>(&pl.dy[k]) * row.py;
 }
 
 // N pixels' floats and 32-bit integers a step: four in every build, eight in the build made for AVX2
@@ -47,13 +45,12 @@ void LaneSteps(typename Wide<N>::I& indices, typename Wide<N>::F& offsets) {
     offsets = __builtin_convertvector(indices, typename Wide<N>::F);
 }
 
-// Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo.
-template <typename F, typename I>
-void Clamp(F& v, const F& lo, const F& hi) {
-    const I above = v > lo;
-    v = reinterpret_cast<F>((reinterpret_cast<I>(v) & above) | (reinterpret_cast<I>(lo) & ~above));
-    const I over = v > hi;
-    v = reinterpret_cast<F>((reinterpret_cast<I>(hi) & over) | (reinterpret_cast<I>(v) & ~over));
+// Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo. The processor's
+// maximum (v > lo ? v : lo, taking lo where v is not a number) and minimum (v < hi ? v : hi) do it
+// in one instruction each.
+inline void Clamp(F4& v, const F4& lo, const F4& hi) { v = __builtin_ia32_minps(__builtin_ia32_maxps(v, lo), hi); }
+__attribute__((target("avx2"))) inline void Clamp(Wide<8>::F& v, const Wide<8>::F& lo, const Wide<8>::F& hi) {
+    v = __builtin_ia32_minps256(__builtin_ia32_maxps256(v, lo), hi);
 }
 
 // Where depth z passes the draw's test against the buffer's `old` (both below 2^24, so signed
@@ -74,7 +71,7 @@ void KeepPassing(const I& z, const I& old, I& alive) {
 // True when some pixel is alive. A step's lanes past its row's end write into the next row's
 // slots, which that row writes again, or into the batch's slack.
 template <int N, bool kDepth, GXCompare kFunc>
-bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
+bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{}, any{};
@@ -85,8 +82,8 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
     const uint32_t* depth = EfbDepth();
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const RowStart rs = StartOf(pl, row);
-        const float z0 = rs.At(pl, zi), dz = pl.dx[zi], w0 = rs.At(pl, wi), dw = pl.dx[wi];
+        const Planes& pl = b.planes[row.triangle];
+        const float z0 = At(pl, row, zi), dz = pl.dx[zi], w0 = At(pl, row, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
@@ -97,7 +94,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
             if constexpr (kDepth) {
                 // Written so that a value that is not a number (vertex data is outside data) becomes 0.
                 F zf = z0 + dz * fi;
-                Clamp<F, I>(zf, bottom, top);
+                Clamp(zf, bottom, top);
                 const I z = __builtin_convertvector(zf, I);
                 std::memcpy(&b.z[at], &z, sizeof z);
                 // The buffer is read four pixels past the row's last at most: its line has slack for
@@ -117,25 +114,25 @@ bool InterpolateDepthAs(PixelBatch& b, const Planes& pl, const Plan& plan) {
 }
 
 template <int N>
-bool InterpolateDepth(PixelBatch& b, const Planes& pl, const Plan& plan) {
-    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<N, false, GX_ALWAYS>(b, pl, plan);
+bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
+    if (!plan.zTest && !plan.fog.on) return InterpolateDepthAs<N, false, GX_ALWAYS>(b, plan);
     switch (plan.zTest ? plan.zFunc : GX_ALWAYS) {
-    case GX_NEVER: return InterpolateDepthAs<N, true, GX_NEVER>(b, pl, plan);
-    case GX_LESS: return InterpolateDepthAs<N, true, GX_LESS>(b, pl, plan);
-    case GX_EQUAL: return InterpolateDepthAs<N, true, GX_EQUAL>(b, pl, plan);
-    case GX_LEQUAL: return InterpolateDepthAs<N, true, GX_LEQUAL>(b, pl, plan);
-    case GX_GREATER: return InterpolateDepthAs<N, true, GX_GREATER>(b, pl, plan);
-    case GX_NEQUAL: return InterpolateDepthAs<N, true, GX_NEQUAL>(b, pl, plan);
-    case GX_GEQUAL: return InterpolateDepthAs<N, true, GX_GEQUAL>(b, pl, plan);
+    case GX_NEVER: return InterpolateDepthAs<N, true, GX_NEVER>(b, plan);
+    case GX_LESS: return InterpolateDepthAs<N, true, GX_LESS>(b, plan);
+    case GX_EQUAL: return InterpolateDepthAs<N, true, GX_EQUAL>(b, plan);
+    case GX_LEQUAL: return InterpolateDepthAs<N, true, GX_LEQUAL>(b, plan);
+    case GX_GREATER: return InterpolateDepthAs<N, true, GX_GREATER>(b, plan);
+    case GX_NEQUAL: return InterpolateDepthAs<N, true, GX_NEQUAL>(b, plan);
+    case GX_GEQUAL: return InterpolateDepthAs<N, true, GX_GEQUAL>(b, plan);
     case GX_ALWAYS: break;
     }
-    return InterpolateDepthAs<N, true, GX_ALWAYS>(b, pl, plan);
+    return InterpolateDepthAs<N, true, GX_ALWAYS>(b, plan);
 }
 
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for N pixels at
 // a time and then interleaved pixel by pixel.
 template <int N>
-void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
+void InterpolateColor(PixelBatch& b, int c) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -144,12 +141,10 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
     const F bottom = F{}, top = F{} + 255.0f, half = F{} + 0.5f;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const RowStart rs = StartOf(pl, row);
+        const Planes& pl = b.planes[row.triangle];
         float start[4], step[4];
-        for (int k = 0; k < 4; ++k) {
-            start[k] = rs.At(pl, 4 * c + k);
-            step[k] = pl.dx[4 * c + k];
-        }
+        Store(start, At4(pl, row, 4 * c));
+        std::memcpy(step, &pl.dx[4 * c], sizeof step);
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
             const F fi = offsets + static_cast<float>(i);
@@ -158,7 +153,7 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
             I lane[4];
             for (int k = 0; k < 4; ++k) {
                 F v = (start[k] + step[k] * fi) * w;
-                Clamp<F, I>(v, bottom, top);
+                Clamp(v, bottom, top);
                 lane[k] = __builtin_convertvector(v + half, I);
             }
             // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
@@ -179,7 +174,7 @@ void InterpolateColor(PixelBatch& b, const Planes& pl, int c) {
 
 // One texture's coordinates in texels.
 template <int N>
-void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
+void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -189,8 +184,10 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
     const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const RowStart rs = StartOf(pl, row);
-        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, base + 2);
+        const Planes& pl = b.planes[row.triangle];
+        // The coordinate's s, t and q lie side by side (the planes have room for a fourth).
+        const F4 stq = At4(pl, row, base);
+        const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
         for (int i = 0; i < row.n; i += N) {
             const int at = row.first + i;
@@ -208,14 +205,14 @@ void InterpolateTexCoord(PixelBatch& b, const Planes& pl, const TexPlan& tp) {
 // One texture's level of detail: log2 of the larger of the texel distances that a step of one pixel
 // across and one down covers, plus the bias. With u = fw s / q from the planes of s and q (q is 1 / w
 // when the coordinate divides by w only), du/dx = fw (ds/dx - (s / q) dq/dx) / q, and so on.
-void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int wi) {
+void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
     const int base = kColorAttrs + 3 * tp.coord, qi = tp.affineQ ? wi : base + 2;
     const float fw = static_cast<float>(tp.texture->width), fh = static_cast<float>(tp.texture->height);
-    const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
-        const RowStart rs = StartOf(pl, row);
-        const float s0 = rs.At(pl, base), t0 = rs.At(pl, base + 1), q0 = rs.At(pl, qi);
+        const Planes& pl = b.planes[row.triangle];
+        const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
+        const float s0 = At(pl, row, base), t0 = At(pl, row, base + 1), q0 = At(pl, row, qi);
         for (int i = 0; i < row.n; i += 4) {
             const int at = row.first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
@@ -230,16 +227,16 @@ void InterpolateTexLod(PixelBatch& b, const Planes& pl, const TexPlan& tp, int w
 }
 
 template <int N>
-void ShadeBatchOn(PixelBatch& b, const Plan& plan, const Planes& pl) {
-    if (InterpolateDepth<N>(b, pl, plan)) {
+void ShadeBatchOn(PixelBatch& b, const Plan& plan) {
+    if (InterpolateDepth<N>(b, plan)) {
         for (int c = 0; c < 2; ++c)
-            if (plan.useColor[c]) InterpolateColor<N>(b, pl, c);
+            if (plan.useColor[c]) InterpolateColor<N>(b, c);
         for (int t = 0; t < plan.stages; ++t) {
             const StagePlan& sp = plan.stage[t];
             if (sp.texSlot < 0) continue;
             const TexPlan& tp = plan.tex[sp.texSlot];
-            if (tp.texture) InterpolateTexCoord<N>(b, pl, tp);
-            if (tp.lod) InterpolateTexLod(b, pl, tp, plan.attrs);
+            if (tp.texture) InterpolateTexCoord<N>(b, tp);
+            if (tp.lod) InterpolateTexLod(b, tp, plan.attrs);
             SampleTexture(b, tp, b.tex[t]);
         }
         Lanes* color = CombineTev(b, plan);
@@ -247,17 +244,23 @@ void ShadeBatchOn(PixelBatch& b, const Plan& plan, const Planes& pl) {
         if (plan.fog.on) FogBatch(b, plan.fog, color);
         WriteBatch(plan, b, color);
     }
-    b.rows = 0;
-    b.pixels = 0;
 }
 
-__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan, const Planes& pl) { ShadeBatchOn<8>(b, plan, pl); }
+__attribute__((target("avx2"), flatten)) void ShadeBatchOnAvx2(PixelBatch& b, const Plan& plan) { ShadeBatchOn<8>(b, plan); }
 
 } // namespace
 
-void ShadeBatch(PixelBatch& b, const Plan& plan, const Planes& pl) {
-    if (HostRunsAvx2()) ShadeBatchOnAvx2(b, plan, pl);
-    else ShadeBatchOn<4>(b, plan, pl);
+void ShadeBatch(PixelBatch& b) {
+    if (b.rows == 0) return;
+    if (HostRunsAvx2()) ShadeBatchOnAvx2(b, *b.plan);
+    else ShadeBatchOn<4>(b, *b.plan);
+    for (int r = 0; r < b.rows; ++r) {
+        b.lineFirst[b.row[r].y] = kEfbWidth;
+        b.lineLast[b.row[r].y] = -1;
+    }
+    b.rows = 0;
+    b.pixels = 0;
+    b.triangles = 0;
 }
 
 } // namespace GXInternal

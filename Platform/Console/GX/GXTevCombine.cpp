@@ -8,6 +8,24 @@ namespace {
 // Zero in every lane of every pixel, for inputs that read zero (never written).
 const Lanes gZeros[kBatchSlots] = {};
 
+// Four pixels' lanes at once, for the build made for AVX2 (whose 256-bit registers hold them); only
+// ever called there.
+using WS16 = int16_t __attribute__((vector_size(32)));
+using WU16 = uint16_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) inline WS16 LoadQuad(const Lanes* p) {
+    WS16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+__attribute__((target("avx2"))) inline void StoreQuad(Lanes* p, WS16 v) { std::memcpy(p, &v, sizeof v); }
+// Two pixels' lanes, repeated for the next two.
+__attribute__((target("avx2"))) inline WS16 Twice(const int16_t* lanes) {
+    const S8 v = Load<S8>(lanes);
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+__attribute__((target("avx2"))) inline WS16 SelectQuad(WS16 mask, WS16 a, WS16 b) { return (a & mask) | (b & ~mask); }
+
 struct Source {
     const int16_t* base;
     int stride; // 4 for per-pixel lanes, 0 for a constant
@@ -23,8 +41,26 @@ Source Resolve(const TevPart& part, const PixelBatch& b, const Plan& plan, const
     return {part.value, 0};
 }
 
+// Colour lanes from `c` (straight, or its alpha in every lane, or a constant) and the alpha lane from
+// `a` (straight or a constant), four pixels a step; `constant` holds the constants' lanes.
+__attribute__((target("avx2"))) void MixQuads(const int16_t* c, bool colorPixels, bool colorAlpha, const int16_t* a, bool alphaPixels,
+                                              const S8& constant, int count, Lanes* scratch) {
+    const WS16 k = __builtin_shufflevector(constant, constant, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
+    for (int i = 0; i < count; i += 4) {
+        WS16 cv = k, av = k;
+        if (colorPixels) {
+            cv = LoadQuad(reinterpret_cast<const Lanes*>(c) + i);
+            if (colorAlpha) cv = __builtin_shufflevector(cv, cv, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        }
+        if (alphaPixels) av = LoadQuad(reinterpret_cast<const Lanes*>(a) + i);
+        StoreQuad(scratch + i, SelectQuad(alphaLanes, av, cv));
+    }
+}
+
 // The input's lanes as one array of pixels: the source itself when it already is one, else gathered
 // into `scratch`.
+template <bool kQuads>
 const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch& b, const Plan& plan, const bool* live, int count,
                     Lanes* scratch) {
     const Source c = Resolve(color, b, plan, live), a = Resolve(alpha, b, plan, live);
@@ -44,6 +80,10 @@ const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch
     if ((c.stride == 0 || colorStraight || colorAlpha) && (a.stride == 0 || alpha.lane[3] == 3)) {
         const int16_t k0 = c.base[color.lane[0]], k1 = c.base[color.lane[1]], k2 = c.base[color.lane[2]], k3 = a.base[alpha.lane[3]];
         const S8 constant = {k0, k1, k2, k3, k0, k1, k2, k3};
+        if constexpr (kQuads) {
+            MixQuads(c.base, c.stride != 0, colorAlpha, a.base, a.stride != 0, constant, count, scratch);
+            return scratch;
+        }
         const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
         for (int i = 0; i < count; i += 2) {
             S8 cv = constant, av = constant;
@@ -110,8 +150,9 @@ void RunCompareStage(const Lanes* const* in, const StagePlan& sp, Lanes* outC, L
     }
 }
 
-// The lerp's forms: c reads zero, so that it is a itself; a reads zero, so that it is b c alone; any.
-enum LerpForm { kLerpSum, kLerpScale, kLerpAny };
+// The lerp's forms: c reads zero, so that it is a itself; a reads zero, so that it is b c alone; any;
+// and b c alone with nothing added, scaled or clamped (the stage's product).
+enum LerpForm { kLerpSum, kLerpScale, kLerpAny, kLerpProduct };
 
 // out = clamp(((d + sign lerp + bias) mul) >> halve), two pixels a step.
 template <LerpForm kForm>
@@ -149,23 +190,6 @@ void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lan
     }
 }
 
-// Four pixels' lanes at once, for the build made for AVX2 (whose 256-bit registers hold them); only
-// ever called there.
-using WS16 = int16_t __attribute__((vector_size(32)));
-using WU16 = uint16_t __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) inline WS16 LoadQuad(const Lanes* p) {
-    WS16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-__attribute__((target("avx2"))) inline void StoreQuad(Lanes* p, WS16 v) { std::memcpy(p, &v, sizeof v); }
-// Two pixels' lanes, repeated for the next two.
-__attribute__((target("avx2"))) inline WS16 Twice(const int16_t* lanes) {
-    const S8 v = Load<S8>(lanes);
-    return __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-__attribute__((target("avx2"))) inline WS16 SelectQuad(WS16 mask, WS16 a, WS16 b) { return (a & mask) | (b & ~mask); }
 
 // RunArithmetic four pixels a step.
 template <LerpForm kForm>
@@ -177,7 +201,7 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
         WS16 lerp;
         if constexpr (kForm == kLerpSum) {
             lerp = LoadQuad(in[0] + i) & byte;
-        } else if constexpr (kForm == kLerpScale) {
+        } else if constexpr (kForm == kLerpScale || kForm == kLerpProduct) {
             WS16 c = LoadQuad(in[2] + i) & byte;
             c += c >> 7;
             // Products and sums of at most 256 * 255 in 16 bits, shifted as unsigned.
@@ -188,11 +212,13 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
             c += c >> 7;
             lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>(a * (full - c) + bb * c) >> 8);
         }
-        const WS16 d = LoadQuad(in[3] + i);
-        WS16 v = (d + sign * lerp + bias) * mul;
-        v = SelectQuad(halve, v >> 1, v);
-        v = SelectQuad(v < lo, lo, v);
-        v = SelectQuad(v > hi, hi, v);
+        WS16 v = lerp;
+        if constexpr (kForm != kLerpProduct) {
+            v = (LoadQuad(in[3] + i) + sign * lerp + bias) * mul;
+            v = SelectQuad(halve, v >> 1, v);
+            v = SelectQuad(v < lo, lo, v);
+            v = SelectQuad(v > hi, hi, v);
+        }
         if (outC == outA) {
             StoreQuad(outC + i, v);
         } else {
@@ -208,7 +234,7 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     // A sum reads neither b nor c, a scale not a.
     for (int j = 0; j < 4; ++j) {
         const bool unread = (sp.sum && (j == 1 || j == 2)) || (sp.scale && j == 0);
-        in[j] = unread ? gZeros : Gather(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
+        in[j] = unread ? gZeros : Gather<kQuads>(sp.color[j], sp.alpha[j], b, plan, live, count, b.in[j]);
     }
     // A stage writing all four lanes to one register needs none of its earlier values.
     if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
@@ -219,6 +245,13 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     Lanes* outA = b.reg[sp.alphaReg];
     if (sp.compare) {
         RunCompareStage(in, sp, outC, outA, count);
+        return;
+    }
+    if constexpr (kQuads) {
+        if (sp.product) RunArithmeticQuads<kLerpProduct>(in, sp, outC, outA, count);
+        else if (sp.sum) RunArithmeticQuads<kLerpSum>(in, sp, outC, outA, count);
+        else if (sp.scale) RunArithmeticQuads<kLerpScale>(in, sp, outC, outA, count);
+        else RunArithmeticQuads<kLerpAny>(in, sp, outC, outA, count);
         return;
     }
     if (sp.product) {
@@ -237,12 +270,6 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
         }
         return;
     }
-    if constexpr (kQuads) {
-        if (sp.sum) RunArithmeticQuads<kLerpSum>(in, sp, outC, outA, count);
-        else if (sp.scale) RunArithmeticQuads<kLerpScale>(in, sp, outC, outA, count);
-        else RunArithmeticQuads<kLerpAny>(in, sp, outC, outA, count);
-        return;
-    }
     if (sp.sum) RunArithmetic<kLerpSum>(in, sp, outC, outA, count);
     else if (sp.scale) RunArithmetic<kLerpScale>(in, sp, outC, outA, count);
     else RunArithmetic<kLerpAny>(in, sp, outC, outA, count);
@@ -252,8 +279,15 @@ template <bool kQuads>
 Lanes* CombineTevOn(PixelBatch& b, const Plan& plan) {
     const int count = b.pixels;
     bool live[4] = {false, false, false, false};
-    for (int t = 0; t < plan.stages; ++t) RunStage<kQuads>(b, plan, plan.stage[t], live, count);
     const StagePlan& last = plan.stage[plan.stages - 1];
+    for (int t = 0; t + 1 < plan.stages; ++t) RunStage<kQuads>(b, plan, plan.stage[t], live, count);
+    // A last stage that passes its d on into one register: d's pixels are the colour, where they are
+    // the batch's own (a texture's, a channel's, or gathered into its scratch).
+    if (last.passD && last.colorReg == last.alphaReg) {
+        const Lanes* d = Gather<kQuads>(last.color[3], last.alpha[3], b, plan, live, count, b.in[3]);
+        if (d != gZeros) return const_cast<Lanes*>(d);
+    }
+    RunStage<kQuads>(b, plan, last, live, count);
     Lanes* out = b.reg[last.colorReg];
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     const S8 zero = S8{}, top = S8{} + 255;

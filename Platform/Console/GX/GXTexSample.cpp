@@ -150,11 +150,6 @@ __attribute__((target("avx2"))) inline void CornerQuads(const uint8_t* texels, I
                                                           57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63));
 }
 
-// Four pixels' weights (0..256), each into the four lanes of its pixel.
-__attribute__((target("avx2"))) inline void QuadWeights(I4 weight, W16& out) {
-    const I4 twice = weight | weight << 16;
-    out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, 0, 0, 1, 1, 2, 2, 3, 3));
-}
 
 // Bilinear's arithmetic, four pixels at once, into out[0] to out[3].
 __attribute__((target("avx2"))) inline void QuadBilinear(const W16& c00, const W16& c10, const W16& c01, const W16& c11, const W16& fx,
@@ -221,28 +216,39 @@ __attribute__((target("avx2"))) inline I4 HalfOf(const W8& v) {
 }
 
 // Four pixels' bilinear samples from the top-left corners' byte offsets `at`, where each corner's
-// right and lower neighbours follow it (a row is `stride` bytes), all four at once.
-__attribute__((target("avx2"))) inline void QuadStep(const uint8_t* texels, int stride, I4 at, I4 wx, I4 wy, Lanes* out) {
-    W16 c00, c10, c01, c11, qx, qy;
+// right and lower neighbours follow it (a row is `stride` bytes), all four at once; `qx` and `qy`
+// hold each pixel's weights in its four lanes.
+__attribute__((target("avx2"))) inline void QuadStep(const uint8_t* texels, int stride, I4 at, const W16& qx, const W16& qy, Lanes* out) {
+    W16 c00, c10, c01, c11;
     CornerQuads(texels, at, c00, c10);
     CornerQuads(texels + stride, at, c01, c11);
-    QuadWeights(wx, qx);
-    QuadWeights(wy, qy);
     QuadBilinear(c00, c10, c01, c11, qx, qy, out);
 }
 
-// One half (four pixels) of an eight-pixel step of SampleBilinearOctets.
+// Weights (0..256) doubled within 32 bits (`twice`), four pixels' of them (the first half of eight,
+// or the second) each into the four lanes of its pixel.
+template <int kHalf>
+__attribute__((target("avx2"))) inline void HalfWeights(const W8& twice, W16& out) {
+    constexpr int k = 4 * kHalf;
+    out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
+}
+
+// One half (four pixels) of an eight-pixel step of SampleBilinearOctets; `insideBits` has a bit set
+// for each of the eight pixels whose corners all lie within a clamped texture.
 template <bool kPow2Repeat, int kHalf>
 __attribute__((target("avx2"))) inline void OctetHalf(const uint8_t* texels, int stride, const Size& sz, const W8& cx, const W8& cy,
-                                                      const W8& wx, const W8& wy, const W8& at, const W8& inside, Lanes* out) {
+                                                      const W8& wx, const W8& wy, const W8& twiceX, const W8& twiceY, const W8& at,
+                                                      int insideBits, Lanes* out) {
     if constexpr (!kPow2Repeat) {
-        const U2 insidePairs = reinterpret_cast<U2>(HalfOf<kHalf>(inside));
-        if ((insidePairs[0] & insidePairs[1]) != ~uint64_t{0}) {
+        if (((insideBits >> (4 * kHalf)) & 15) != 15) {
             ClampedBilinear(texels, sz, HalfOf<kHalf>(cx), HalfOf<kHalf>(cy), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
             return;
         }
     }
-    QuadStep(texels, stride, HalfOf<kHalf>(at), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
+    W16 qx, qy;
+    HalfWeights<kHalf>(twiceX, qx);
+    HalfWeights<kHalf>(twiceY, qy);
+    QuadStep(texels, stride, HalfOf<kHalf>(at), qx, qy, out);
 }
 
 // The bilinear sampler of SampleFast in the build made for AVX2: the coordinates' arithmetic (the
@@ -274,8 +280,11 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
             inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
             at = (cy * sz.w + cx) << 2;
         }
-        OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, at, inside, out + i);
-        if (i + 4 < b.pixels) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, at, inside, out + i + 4);
+        const W8 twiceX = wx | wx << 16, twiceY = wy | wy << 16;
+        int insideBits = 0;
+        if constexpr (!kPow2Repeat) insideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(inside));
+        OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i);
+        if (i + 4 < b.pixels) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i + 4);
     }
 }
 

@@ -196,6 +196,8 @@ void DrawTile(void*, int index, PixelBatch& batch) {
             RasteriseRows(batch, plan, rec.rows, pl, rec.rows.first > top ? rec.rows.first : top, rec.rows.last < bottom ? rec.rows.last : bottom);
         }
     }
+    // The plans live in this frame's records only.
+    ShadeBatch(batch);
 }
 
 // Sets up and bins the recorded primitives over the workers, then draws the tiles; when some chunk

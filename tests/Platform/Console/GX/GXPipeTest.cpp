@@ -444,6 +444,53 @@ TEST_F(GXPipeTest, TextureCopyFeedsALaterDraw) {
     ExpectGolden("texture_copy");
 }
 
+// Two overlapping quads in one draw: where they overlap, the second one meets what the first one
+// wrote, its depth and its colour, as a second draw would.
+TEST_F(GXPipeTest, TheLaterQuadOfOneDrawMeetsWhatTheEarlierOneWrote) {
+    // The frame buffer keeps 6 bits of a lane, its top bits repeated below them.
+    auto kept = [](int v) { return (v & 0xFC) | (v >> 6); };
+    struct Case {
+        const char* name;
+        bool blend;
+        float secondZ;
+        GXColor second;
+        GXColor overlap, secondAlone;
+    };
+    const uint8_t added = static_cast<uint8_t>(kept(kept(64) + 64));
+    for (const Case& c : {
+             // Added to what the first wrote: 64 stored as 65, plus 64.
+             Case{"added", true, -4, {0, 64, 0, 255}, {0, added, 0, 255}, {0, static_cast<uint8_t>(kept(64)), 0, 255}},
+             // Farther than the first: hidden where the first lies.
+             Case{"hidden", false, -6, {255, 0, 0, 255}, {0, static_cast<uint8_t>(kept(64)), 0, 255}, {255, 0, 0, 255}},
+         }) {
+        SCOPED_TRACE(c.name);
+        GXSetCopyClear({0, 0, 0, 0}, 0xFFFFFF);
+        GXCopyDisp(xfb_.data(), true);
+        GXSetZMode(true, GX_LEQUAL, true);
+        GXSetBlendMode(c.blend ? GX_BM_BLEND : GX_BM_NONE, GX_BL_ONE, GX_BL_ONE, GX_LO_NOOP);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 8);
+        const float boxes[2][4] = {{-0.8f, -0.8f, 0.4f, 0.4f}, {-0.4f, -0.4f, 0.8f, 0.8f}};
+        const float zs[2] = {-5, c.secondZ};
+        const GXColor colours[2] = {{0, 64, 0, 255}, c.second};
+        for (int q = 0; q < 2; ++q) {
+            const float xs[4] = {boxes[q][0], boxes[q][2], boxes[q][2], boxes[q][0]}, ys[4] = {boxes[q][3], boxes[q][3], boxes[q][1], boxes[q][1]};
+            for (int i = 0; i < 4; ++i) {
+                GXPosition3f32(xs[i], ys[i], zs[q]);
+                GXColor4u8(colours[q].r, colours[q].g, colours[q].b, colours[q].a);
+            }
+        }
+        GXEnd();
+        GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_NOOP);
+        const GXColor overlap = GXPeekColor(32, 32), alone = GXPeekColor(50, 14);
+        EXPECT_EQ(overlap.r, c.overlap.r);
+        EXPECT_EQ(overlap.g, c.overlap.g);
+        EXPECT_EQ(overlap.b, c.overlap.b);
+        EXPECT_EQ(alone.r, c.secondAlone.r);
+        EXPECT_EQ(alone.g, c.secondAlone.g);
+        EXPECT_EQ(alone.b, c.secondAlone.b);
+    }
+}
+
 TEST_F(GXPipeTest, TheSameDrawTwiceGivesTheSameBytes) {
     std::vector<uint8_t> texture;
     DrawLitTexturedTriangle(texture);
