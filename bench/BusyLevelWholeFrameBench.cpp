@@ -1,6 +1,6 @@
 // The whole frame of a busy level, stepped in the game loop's order, with one drawing worker and with
-// eight: the scene's update (20 NPCs walking their patrol, a loop of a root-motion clip of a step
-// forward and a quarter turn a second), physics (100 crates dropped onto a fixed floor, then resting),
+// eight: the scene's update (20 generic NPCs stepped by the NPC manager, each tree walking its patrol
+// of three points with the generic kind's steering), physics (100 crates dropped onto a fixed floor, then resting),
 // animation (the demo level's dancer and 200 figures posed), effects (the rain at its full amount and
 // 1,024 particles built into their quads), the UI (the HUD's 64 widgets updated and drawn) and the
 // picture (the busy level of GXDemoLevel.h: the figures skinned, shadowed, drawn with 50 blended
@@ -11,7 +11,6 @@
 #include "bench/DemoFrameBenchRig.h"
 #include "bench/EffectBenchRecords.h"
 #include "bench/ImmediateModelBenchRig.h"
-#include "bench/NPCWalkBenchRig.h"
 #include "bench/TransformWidget.h"
 
 #include "Engine/Core/x/xAnim.h"
@@ -26,7 +25,24 @@
 #include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFXParticles.h"
+#include "Engine/Core/x/xMovePoint.h"
+#include "Engine/Game/zBT.h"
+#include "Engine/Game/zBTFactory.h"
+#include "Engine/Game/zBTNodeComposite.h"
+#include "Engine/Game/zBTNodeDecorator.h"
+#include "Engine/Game/zBTNodeLeaf.h"
+#include "Engine/Game/zCamera.h"
+#include "Engine/Game/zGame.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNPCBTBuilders.h"
+#include "Engine/Game/zNPCBTClient.h"
+#include "Engine/Game/zNPCBTMoveToAction.h"
+#include "Engine/Game/zNPCBTWriteMovePointActions.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGeneric.h"
+#include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zNPCUpdateLOD.h"
+#include "Engine/Game/zScene.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zRain.h"
@@ -34,7 +50,10 @@
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EmitVolumeAsset.h"
+#include "Engine/Schema/LogicRecords.h"
+#include "Engine/Schema/NPCActions.h"
 #include "Engine/Schema/NPCAsset.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Engine/Schema/UIWidget.h"
@@ -43,6 +62,7 @@
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/World/xOGModel.h"
 
@@ -50,6 +70,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -64,7 +85,7 @@ constexpr int kNPCs = 20;
 constexpr int kProps = 100;
 constexpr int kParticles = 1024;
 constexpr int kTransformWidgets = 64;
-constexpr unsigned int kNPCFactoryBytes = 64 * 1024;
+constexpr unsigned int kNPCFactoryBytes = 0x80000;
 
 // The frame memory the effects build their quads in (the level's frame made the render build buffer).
 struct EffectFrameMemory {
@@ -85,68 +106,179 @@ struct EffectFrameMemory {
 };
 
 
-// The NPCs walk by their bodies' velocity, each on its own round, 3 units apart.
+// One patrol point: its record and the point the tree reads, with its one child.
+struct PatrolPoint {
+    Zozu::xMovePointAsset asset{};
+    xMovePoint point;
+    xMovePoint* next = nullptr;
+};
+
+// One generic NPC of the level: its record, the NPC with its body and model, its tree client and its
+// patrol's three points.
+struct PatrolNPC {
+    Zozu::NPCAsset asset{};
+    zNPCGeneric npc;
+    zNPCEntity body;
+    World::xOGModel model;
+    zNPCBTClient client;
+    zNPCBTActionBuilder actions;
+    zNPCBTConditionBuilder conditions;
+    std::array<PatrolPoint, 3> points;
+};
+
+// The 20 NPCs in a scene of their own, stepped by the NPC manager as the game steps them. Each is of
+// the generic kind, activated with that kind's components (the single steering and the tree manager
+// among them), and its tree walks its patrol for ever: write the next patrol point, walk there at 2
+// units a second, braking within 0.25 of it; the points are its own place and two more 2 units apart.
 class Patrols {
 public:
     Patrols() {
+        zNPCRegistry::InitTypeParameters();
+
         block_ = Memory::AllocGlobalHeap(kNPCFactoryBytes, Memory::GlobalHeapMain, eMemMgrTag_Components, false);
         zNPCManager::factory.Initialize(block_, kNPCFactoryBytes, nullptr);
-        for (int i = 0; i < kNPCs; ++i) {
-            WalkingBenchNPC& n = npcs_[i];
-            const float x = 3.0f * static_cast<float>(i % 5) - 6.0f, z = 3.0f * static_cast<float>(i / 5) - 12.0f;
-            for (auto& s : n.asset.EntAsset.Scale) s = 1.0f;
-            n.asset.EntAsset.Pos[0] = x;
-            n.asset.EntAsset.Pos[2] = z;
-            n.npc.present = n.npc.alive = true;
-            n.npc.npcAsset = &n.asset;
-            n.npc.npcEntity = &n.body;
-            n.body.owner = &n.npc;
-            zNPCStatus status;
-            status.lastPos = {x, 0.0f, z};
-            n.body.Attached(&status);
-            n.blobs[0] = clip_.data();
-            n.file.RawData = n.blobs;
-            n.file.Duration = 1.0f;
-            n.state.Data = &n.file;
-            n.state.Flags = AnimState_EndLoop;
-            n.single.State = &n.state;
-            n.play.Single = &n.single;
-            n.play.NumSingle = 1;
-            n.model.Anim = &n.play;
-            n.body.ogModel = &n.model;
-            *xModelMat(&n.model) = n.body.frame->mat;
-        }
+        ownsTreeFactory_ = !zBTFactory::Ready();
+        if (ownsTreeFactory_) zBTFactory::SceneInit();
+        savedMode_ = gGameMode;
+        gGameMode = eGameMode_Game;
+        savedViewports_ = zViewportNS::splitscreenCount;
+        zViewportNS::splitscreenCount = 1;
+        zViewportGetCamera(0)->camGroup.mat.pos = {0.0f, 1.0f, 0.0f};
+        scene_ = zSceneOpen(zSceneIdOf("BUSY"));
+        BuildTree();
+        npcs_ = std::make_unique<PatrolNPC[]>(kNPCs);
+        for (int i = 0; i < kNPCs; ++i) Place(npcs_[i], i);
     }
     ~Patrols() {
-        for (WalkingBenchNPC& n : npcs_) {
+        for (int i = 0; i < kNPCs; ++i) {
+            PatrolNPC& n = npcs_[i];
+            n.npc.BaseDeactivate();
+            n.client.Exit();
+            n.npc.btClient = nullptr;
             n.body.ogModel = nullptr;
-            n.body.Detached(nullptr);
+            n.body.Detached(&n.npc.npcStatus);
             n.npc.npcEntity = nullptr;
+            zSceneRemoveObject(scene_, &n.npc);
         }
+        npcs_.reset();
+        zSceneExit(0);
+        zViewportNS::splitscreenCount = savedViewports_;
+        gGameMode = savedMode_;
+        if (ownsTreeFactory_) zBTFactory::SceneExit();
         zNPCManager::factory = zFactory{};
         Memory::FreeGlobalHeap(block_, Memory::GlobalHeapMain);
     }
     Patrols(const Patrols&) = delete;
     Patrols& operator=(const Patrols&) = delete;
 
-    void Update(float dt) {
-        const float next = time_ + dt > 1.0f ? 0.0f : time_ + dt;
-        for (WalkingBenchNPC& n : npcs_) {
-            n.single.LastTime = time_;
-            n.single.Time = next;
-            n.body.PreUpdate(dt);
-            n.body.frame->vel = {0.0f, 0.0f, 1.0f};
-            n.body.UpdateWithVelocity(dt);
-            n.body.PostUpdate(dt);
+    void Update(float dt) { gNPCManager.Timestep(dt); }
+
+    /// How far the NPCs have walked from their starts, all told.
+    float Walked() const {
+        float sum = 0.0f;
+        for (int i = 0; i < kNPCs; ++i) {
+            const xVec3& at = npcs_[i].body.frame->mat.pos;
+            const xVec3& from = npcs_[i].points[0].point.pos;
+            sum += std::fabs(at.x - from.x) + std::fabs(at.z - from.z);
         }
-        time_ = next;
+        return sum;
     }
 
 private:
-    std::vector<unsigned char> clip_ = WalkClip();
-    std::array<WalkingBenchNPC, kNPCs> npcs_;
+    template <typename T>
+    static T* Record() {
+        return new (xMemAlloc(Memory::GlobalHeapMain, sizeof(T), 0, eMemMgrTag_AI_BT)) T();
+    }
+    static void Action(zBTNodeAction& node, uint32_t typeID, void* record) {
+        auto* leaf = Record<Zozu::ActionNode>();
+        leaf->action.type = static_cast<int32_t>(typeID);
+        leaf->action.v.Set(static_cast<unsigned char*>(record));
+        node.Setup(&leaf->node);
+    }
+
+    void BuildTree() {
+        auto* move = Record<Zozu::Action_NPC_MoveTo>();
+        move->MovementData.Custom.MaxSpeed = 2.0f;
+        move->MovementData.Custom.MaxAcceleration = 8.0f;
+        move->MovementData.Custom.TurnSpring = -1.0f;
+        move->MovementData.MoveType = static_cast<uint32_t>(Zozu::eNPCMoveType_Custom);
+        move->MovementData.Heading = 2;
+        move->MovementData.Arrive = 1;
+        move->MovementData.ArriveTolerance = 0.25f;
+        Action(write_, zNPCBTWritePatrolMovePointAction::kTypeID, Record<Zozu::ActionBase>());
+        Action(walk_, zNPCBTMoveToAction::kTypeID, move);
+        steps_ = {&write_, &walk_};
+        for (zBTNode* step : steps_) step->parent = &lap_;
+        lap_.children = steps_.data();
+        lap_.childCount = static_cast<int>(steps_.size());
+        lap_.parent = &loop_;
+        lapOnly_[0] = &lap_;
+        loop_.children = lapOnly_.data();
+        loop_.childCount = 1;
+        loop_.loop = -1;
+        loop_.frameDelay = true;
+        tree_.root = &loop_;
+        tree_.nodeCount = 4;
+    }
+
+    void Place(PatrolNPC& n, int i) {
+        const float x = 3.0f * static_cast<float>(i % 5) - 6.0f, z = 3.0f * static_cast<float>(i / 5) - 12.0f;
+        const xVec3 at[3] = {{x, 0.0f, z}, {x + 2.0f, 0.0f, z}, {x + 2.0f, 0.0f, z + 2.0f}};
+        for (int p = 0; p < 3; ++p) {
+            PatrolPoint& point = n.points[p];
+            point.asset.Weight = 1;
+            point.point.asset = &point.asset;
+            point.point.pos = at[p];
+            point.point.on = 1;
+            point.next = &n.points[(p + 1) % 3].point;
+            point.point.children = &point.next;
+            point.point.numChildren = 1;
+            point.point.nodeWeightSum = 1;
+        }
+        for (auto& s : n.asset.EntAsset.Scale) s = 1.0f;
+        n.asset.EntAsset.Pos[0] = x;
+        n.asset.EntAsset.Pos[2] = z;
+        n.asset.EnemyFlags = 1;
+        n.asset.LODType = eNPCLODType_LODCylinder;
+        n.asset.LODCylinder = {100.0f, 50.0f, 50.0f};
+        n.npc.id = 0xB500u + static_cast<uint64_t>(i);
+        n.npc.type = &npcTypeNPCGeneric;
+        n.npc.baseType = Util::RTTID_IndexOfName("NPCGeneric");
+        n.npc.npcAsset = &n.asset;
+        n.npc.npcEntity = &n.body;
+        n.npc.RestoreFromAsset();
+        n.npc.npcUpdateLOD.Setup(&n.npc);
+        n.body.owner = &n.npc;
+        n.body.Attached(&n.npc.npcStatus);
+        n.body.ogModel = &n.model;
+        *xModelMat(&n.model) = n.body.frame->mat;
+        n.actions.client = n.conditions.client = &n.client;
+        n.actions.npcBase = n.conditions.npcBase = &n.npc;
+        n.client.owner = &n.npc;
+        n.client.actionBuilder = &n.actions;
+        n.client.conditionBuilder = &n.conditions;
+        n.client.SetupClient(0);
+        n.client.treeSet.root = &tree_;
+        n.npc.btClient = &n.client;
+        zSceneAddObject(scene_, &n.npc);
+        // Activated as its level of detail would on the first frame, then standing on its patrol's
+        // first point as a level's NPC finds the point its record names.
+        n.npc.BaseActivate();
+        n.npc.npcMovePoint = &n.points[0].point;
+    }
+
     void* block_ = nullptr;
-    float time_ = 0.0f;
+    bool ownsTreeFactory_ = false;
+    eGameMode savedMode_{};
+    int savedViewports_ = 0;
+    zScene* scene_ = nullptr;
+    zBTNodeAction write_, walk_;
+    zBTNodeSequence lap_;
+    zBTNodeLoopDecorator loop_;
+    std::array<zBTNode*, 2> steps_{};
+    std::array<zBTNode*, 1> lapOnly_{};
+    zBT tree_{};
+    std::unique_ptr<PatrolNPC[]> npcs_;
 };
 
 // The crates, in a 20 x 5 grid a unit above the floor, each with its contact listener as an entity's
@@ -338,6 +470,7 @@ void BM_BusyLevelWholeFrame(benchmark::State& state) {
     const EffectFrameMemory frameMemory;
     Physics::HavokStartup();
     int bodies = 0, streaks = 0, particles = 0;
+    float walked = 0.0f;
     {
         Patrols npcs;
         Props props;
@@ -361,16 +494,20 @@ void BM_BusyLevelWholeFrame(benchmark::State& state) {
         clock.Report(state);
         bodies = props.Bodies();
         streaks = effects.Streaks();
+        walked = npcs.Walked();
         particles = effects.Particles();
         frame->SetBusy(false);
     }
     Physics::HavokShutdown();
     if (frame->LitPixels() < 3072) state.SkipWithError("the busy level's frame shows nothing");
+    // The first frame only sets each patrol out; after a few the NPCs are on their way.
+    if (state.iterations() >= 10 && walked <= 0.0f) state.SkipWithError("the NPCs stood still");
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = kWholeFrameGoalSeconds;
     state.counters["bodies"] = bodies;
     state.counters["streaks"] = streaks;
     state.counters["particles"] = particles;
+    state.counters["npc_walked"] = walked;
 }
 BENCHMARK(BM_BusyLevelWholeFrame)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
