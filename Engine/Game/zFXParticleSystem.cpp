@@ -293,7 +293,9 @@ void zFXParticleSystem::Teardown() {
     Motion::DestroyTurbulence(*this);
     Local::ReleaseSystemInstance(mReemitInstance);
     mReemitInstance = nullptr;
-    mLocator.activity = nullptr;
+    // Out of the scene's volume table too: a system that ends before its scene would be written to
+    // when the scene's exit or another system's release moves the table's entries.
+    mLocator.release();
 }
 
 zFXParticleSystem::~zFXParticleSystem() {

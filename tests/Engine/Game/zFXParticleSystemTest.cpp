@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFXParticles.h"
@@ -617,8 +618,9 @@ TEST_F(zFXParticleSystemTest, AFloatingCollectibleEmitsOneGenericIdleParticleAtT
 
 // A system that re-emits through an instance of itself with an attach trail: reloading its record
 // makes a new re-emission instance and lets the old one's motion systems go, and the system's end
-// lets the last one's go, so a memory level around its whole life leaves the arenas as they were.
-TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstancesMotionSystems) {
+// lets the last one's go and leaves the scene's emission volume table, so a memory level around its
+// whole life leaves the arenas and the table as they were.
+TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstanceAndTheEmissionVolume) {
     constexpr uint64_t kPsSelfId = 0x0000000200000E82;
     const auto arenasFree = [] {
         return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
@@ -629,6 +631,7 @@ TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstancesMotionSy
     World::EntityHandleBase* handle = manager->InsertHandle(kPsSelfId);
     handle->typeID = zFXParticleSystem::kTypeIndex;
     const uint32_t freeBefore = arenasFree();
+    const int volumesBefore = Local::activities_used;
     const int life = xMemPushBase();
     Zozu::FXParticleSystem* r = Record(sizeof(Zozu::AttachEffect));
     r->base.id = kPsSelfId;
@@ -649,6 +652,7 @@ TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstancesMotionSy
     handle->entity = nullptr;
     xMemPopBase(life);
     EXPECT_EQ(arenasFree(), freeBefore);
+    EXPECT_EQ(Local::activities_used, volumesBefore);
     manager->RemoveHandle(handle);
     if (ownManager) World::entityMgrModule->Shutdown(0);
 }
