@@ -68,6 +68,9 @@ generator_data& GeneratorAt(uint32_t poolIdx);
 /// of particles emitted on another system's behalf (re-emission, collision emission). Null for id 0,
 /// for an id naming no particle system, or without memory.
 SystemInstance* CreateSystemInstanceFrom(uint64_t id);
+/// Takes an instance out of the table and frees its motion systems; its block stays its owner's (the
+/// scene's memory level for one of CreateSystemInstanceFrom). Null does nothing.
+void ReleaseSystemInstance(SystemInstance* instance);
 /// A frame at `loc` whose at row runs along `dir` (the identity rotation for a still particle): where
 /// a particle emits on another system's behalf.
 xMat4x3 EmitFrameAlong(const xVec3& loc, const xVec3& dir);

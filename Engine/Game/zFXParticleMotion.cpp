@@ -61,14 +61,6 @@ SystemInstance* MotionNewEmitInstance(uint64_t id) {
     return instance;
 }
 
-// The emission instance leaves the table and frees its motion systems; its block stays with the
-// scene's memory level.
-void MotionReleaseEmitInstance(SystemInstance* instance) {
-    if (!instance) return;
-    instance->UnregisterSelf();
-    instance->~SystemInstance();
-}
-
 // The entity an attach record follows: none for 0, an unknown id, or an object that is no entity.
 xEffectAttachIntf* MotionAttachEntity(uint64_t id) {
     if (id == 0) return nullptr;
@@ -161,7 +153,7 @@ void DestroyInstanceSystems(SystemInstance& instance) {
     if (instance.mVortexSystems) DeleteArray(Memory::GlobalHeapMain, instance.mVortexSystems, instance.mNumVortices);
     if (instance.mCollisionSystems) {
         for (uint32_t k = 0; k < instance.mNumCollision; ++k) {
-            MotionReleaseEmitInstance(instance.mCollisionSystems[k].mEffect.mEmitInstance);
+            Local::ReleaseSystemInstance(instance.mCollisionSystems[k].mEffect.mEmitInstance);
             instance.mCollisionSystems[k].mEffect.mEmitInstance = nullptr;
         }
         DeleteArray(Memory::GlobalHeapMain, instance.mCollisionSystems, instance.mNumCollision);

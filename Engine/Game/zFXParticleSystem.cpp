@@ -206,7 +206,7 @@ void zFXParticleSystem::BatchSetup(bool replace) {
 
     Motion::DestroyTurbulence(*this);
     Motion::CreateTurbulence(*this);
-    if (mReemitInstance) mReemitInstance->UnregisterSelf();
+    Local::ReleaseSystemInstance(mReemitInstance);
     mReemitInstance = Local::CreateSystemInstanceFrom(a.ReemitSystemID.Get());
 }
 
@@ -291,9 +291,11 @@ void zFXParticleSystem::Emit(float count, const xMat4x3& M, uint32_t poolIdx) co
 
 void zFXParticleSystem::Teardown() {
     Motion::DestroyTurbulence(*this);
-    if (mReemitInstance) mReemitInstance->UnregisterSelf();
+    Local::ReleaseSystemInstance(mReemitInstance);
     mReemitInstance = nullptr;
-    mLocator.activity = nullptr;
+    // Out of the scene's volume table too: a system that ends before its scene would be written to
+    // when the scene's exit or another system's release moves the table's entries.
+    mLocator.release();
 }
 
 zFXParticleSystem::~zFXParticleSystem() {

@@ -33,8 +33,7 @@ SystemInstance* ParticleWidgetInstance(void* element) {
 void ParticleWidgetCleanup(zFXSpawn&, uint32_t, void* element) {
     SystemInstance* instance = ParticleWidgetInstance(element);
     if (!instance) return;
-    instance->UnregisterSelf();
-    instance->~SystemInstance();
+    Particles::Local::ReleaseSystemInstance(instance);
     std::memset(element, 0, sizeof(SystemInstance));
 }
 

@@ -89,6 +89,12 @@ SystemInstance* CreateSystemInstanceFrom(uint64_t id) {
     return instance;
 }
 
+void ReleaseSystemInstance(SystemInstance* instance) {
+    if (!instance) return;
+    instance->UnregisterSelf();
+    instance->~SystemInstance();
+}
+
 const xMat4x3* CameraMatrix(int viewport) {
     const zCam* camera = zViewportGetCamera(viewport);
     return camera ? camera->zCamGetMatrix() : nullptr;

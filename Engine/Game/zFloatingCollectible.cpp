@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 using namespace Zozu;
 
@@ -617,8 +616,6 @@ void zFloatingCollectibleSceneExit() {
                             [](xBase* object) { static_cast<zFloatingCollectible*>(object)->SceneExit(); });
     if (!sGenericIdleFX) return;
     sGenericIdleFX->mIsRunning = false;
-    sGenericIdleFX->UnregisterSelf();
-    // Its memory is the scene's and goes with it.
-    std::destroy_at(sGenericIdleFX);
+    FX::Particles::Local::ReleaseSystemInstance(sGenericIdleFX);
     sGenericIdleFX = nullptr;
 }

@@ -5,12 +5,17 @@
 #include "Engine/Game/zCamPlayerTarget.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "NPCRecordTestSupport.h"
+#include "SceneObjectTestSupport.h"
 #include "TestSupport.h"
 
 #include <cmath>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -23,13 +28,19 @@ float PlayerCamDistance(const xVec3& a, const xVec3& b) {
 }
 
 // One grounded player at (2, 1, 3) in viewport 0, and a player camera made and started with the
-// group's view 10 units behind it on +z.
-class zCamPlayerTest : public EngineTest {
+// group's view 10 units behind it on +z; over a bare engine, or over a loaded scene whose memory
+// level it shares.
+template <typename Base>
+class PlayerCamFixture : public Base {
 protected:
+    static constexpr bool kOwnLevel = !std::is_base_of_v<LevelSceneObjectTest, Base>;
+
     void SetUp() override {
-        EngineTest::SetUp();
-        xMemInitAllocList();
-        level_ = xMemPushBase();
+        Base::SetUp();
+        if constexpr (kOwnLevel) {
+            xMemInitAllocList();
+            level_ = xMemPushBase();
+        }
         globals.settings.CameraFOV = 1.5f;
         player.frame = &frame;
         player.viewportIndex = 0;
@@ -46,8 +57,8 @@ protected:
         globals.settings.CameraFOV = 0.0f;
         xCamSupportLOSBar::cfg = kCamLOSBarFramingConfig;
         sCamPlayerTweakMountMinOffset = -3.2f;
-        xMemPopBase(level_);
-        EngineTest::TearDown();
+        if constexpr (kOwnLevel) xMemPopBase(level_);
+        Base::TearDown();
     }
     void Place(const xVec3& p) { player.position[0] = p.x, player.position[1] = p.y, player.position[2] = p.z; }
     xVec3 At() const { return player.Position(); }
@@ -67,6 +78,17 @@ protected:
     xCamGroup group;
     zCamPlayer cam;
     int level_ = 0;
+};
+
+class zCamPlayerTest : public PlayerCamFixture<EngineTest> {};
+
+// NPCs made from their records, as a level's are, around the camera's player.
+class zCamPlayerNPCTest : public PlayerCamFixture<LevelSceneObjectTest> {
+protected:
+    void SetUp() override {
+        PlayerCamFixture::SetUp();
+        zNPCRegistry::InitTypeParameters();
+    }
 };
 
 TEST_F(zCamPlayerTest, MakingTheCameraConfiguresItsLineOfSightBarAndPath) {
@@ -180,39 +202,52 @@ TEST_F(zCamPlayerTest, TheFloorTrackingPointStaysNoMoreThan3Point2BelowAPlayerOf
     }
 }
 
-TEST_F(zCamPlayerTest, NPCsInsideTheCylinderAroundThePlayerPullTheCameraBack) {
-    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
-    ASSERT_NE(scene, nullptr);
-    zNPCBase npc;
-    zNPCEntity body;
+TEST_F(zCamPlayerNPCTest, NPCsInsideTheCylinderAroundThePlayerPullTheCameraBack) {
+    const char* const kinds[] = {"NPCGeneric", "VYRNGeneric", "GenericSwarm"};
+    std::string description = "domain logic\nparcel P\n" + NPCRecordTest::Character();
+    for (int k = 0; k < 3; ++k) description += NPCRecordTest::Record("0x90" + std::to_string(k), kinds[k], kinds[k]);
+    ASSERT_TRUE(LoadScene(description));
+    zScene* scene = globals.sceneCur;
+    // Each case files one NPC in the scene, standing on a frame of the test's. A swarm is made
+    // without a body; it borrows the generic NPC's, so that only its kind keeps it out.
+    zNPCBase* npcs[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        npcs[k] = zNPCBaseOf(Find(0x900 + k));
+        ASSERT_NE(npcs[k], nullptr) << kinds[k];
+        zSceneRemoveObject(scene, npcs[k]);
+    }
+    ASSERT_TRUE(npcs[0]->npcEntity && npcs[1]->npcEntity);
+    zNPCEntity* swarmBody = npcs[2]->npcEntity;
+    npcs[2]->npcEntity = npcs[0]->npcEntity;
     xEntFrame bodyFrame{};
-    body.frame = &bodyFrame;
-    npc.npcEntity = &body;
     const struct {
-        const char* type;
+        int kind;
         xVec3 offset; ///< from the player
         bool pulls;
     } cases[] = {
-        {"NPCGeneric", {9.9f, 0.0f, 0.0f}, true},   {"NPCGeneric", {0.0f, 0.0f, 10.1f}, false}, {"VYRNGeneric", {0.0f, 0.9f, 5.0f}, true},
-        {"NPCGeneric", {0.0f, 1.1f, 5.0f}, false},  {"NPCGeneric", {5.0f, -2.9f, 0.0f}, true},   {"VYRNGeneric", {5.0f, -3.1f, 0.0f}, false},
-        {"GenericSwarm", {1.0f, 0.0f, 0.0f}, false},
+        {0, {9.9f, 0.0f, 0.0f}, true},   {0, {0.0f, 0.0f, 10.1f}, false}, {1, {0.0f, 0.9f, 5.0f}, true},
+        {0, {0.0f, 1.1f, 5.0f}, false},  {0, {5.0f, -2.9f, 0.0f}, true},   {1, {5.0f, -3.1f, 0.0f}, false},
+        {2, {1.0f, 0.0f, 0.0f}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " at " << c.offset.x << ", " << c.offset.y << ", " << c.offset.z);
-        npc.baseType = npc.typeID = Util::RTTID_IndexOfName(c.type);
+        SCOPED_TRACE(testing::Message() << kinds[c.kind] << " at " << c.offset.x << ", " << c.offset.y << ", " << c.offset.z);
+        zNPCBase* npc = npcs[c.kind];
+        xEntFrame* ownFrame = npc->npcEntity->frame;
+        npc->npcEntity->frame = &bodyFrame;
         bodyFrame.mat.pos = xVec3Sum(At(), c.offset);
-        zSceneAddObject(scene, &npc);
+        zSceneAddObject(scene, npc);
         cam.start();
         Frames(180);
         if (c.pulls) EXPECT_GT(cam.result.dist, cam.zone.dist + 3.9f);
         else EXPECT_FLOAT_EQ(cam.result.dist, cam.zone.dist);
         // Gone again: the camera comes back in.
-        zSceneRemoveObject(scene, &npc);
+        zSceneRemoveObject(scene, npc);
         Frames(300);
         EXPECT_NEAR(cam.result.dist, cam.zone.dist, 1e-4f);
+        npc->npcEntity->frame = ownFrame;
     }
-    npc.npcEntity = nullptr;
-    zSceneExit(0);
+    npcs[2]->npcEntity = swarmBody;
+    for (zNPCBase* npc : npcs) zSceneAddObject(scene, npc);
 }
 
 TEST_F(zCamPlayerTest, TheStickCannotTakeTheViewPastItsElevationAndPitchLimits) {

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zCamera.h"
+#include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
 #include "Engine/Game/zFloatingCollectible.h"
 #include "Engine/Game/zFXParticles.h"
@@ -21,9 +22,13 @@
 #include "Source/Engine/Graphics/Renderable3D.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
+#include "Platform/Console/Memory/ExpHeap.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityHandleBase.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/EntityMgrModule.h"
 #include "Source/Engine/World/ImmediateGeometry.h"
 #include "Source/Engine/World/ImmediateGeometryEntity.h"
 #include "Source/Engine/World/ImmediatePrototypeEntity.h"
@@ -623,6 +628,47 @@ TEST_F(zFXParticleSystemTest, AFloatingCollectibleEmitsOneGenericIdleParticleAtT
     EXPECT_EQ(sGenericIdleFX, nullptr);
     EXPECT_EQ(Local::InstanceAt(poolIdx), nullptr) << "its table entry is cleared";
     c.asset = nullptr;
+}
+
+// A system that re-emits through an instance of itself with an attach trail: reloading its record
+// makes a new re-emission instance and lets the old one's motion systems go, and the system's end
+// lets the last one's go and leaves the scene's emission volume table, so a memory level around its
+// whole life leaves the arenas and the table as they were.
+TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstanceAndTheEmissionVolume) {
+    constexpr uint64_t kPsSelfId = 0x0000000200000E82;
+    const auto arenasFree = [] {
+        return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
+    };
+    const bool ownManager = !World::GetEntityManager();
+    if (ownManager) World::entityMgrModule->Startup(0);
+    World::EntityManager* manager = World::GetEntityManager();
+    World::EntityHandleBase* handle = manager->InsertHandle(kPsSelfId);
+    handle->typeID = zFXParticleSystem::kTypeIndex;
+    const uint32_t freeBefore = arenasFree();
+    const int volumesBefore = Local::activities_used;
+    const int life = xMemPushBase();
+    Zozu::FXParticleSystem* r = Record(sizeof(Zozu::AttachEffect));
+    r->base.id = kPsSelfId;
+    r->ReemitSystemID = kPsSelfId;
+    r->AttachSystems.count = 1;
+    r->AttachSystems.data.Set(reinterpret_cast<unsigned char*>(r + 1));
+    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zFXParticleSystem), 0, eMemMgrTag_EntityMisc);
+    auto* system = new (memory) zFXParticleSystem();
+    system->typeID = zFXParticleSystem::kTypeIndex;
+    handle->entity = system;
+    system->Construct(r);
+    system->BatchSetup(false);
+    ASSERT_NE(system->mReemitInstance, nullptr);
+    EXPECT_NE(system->mReemitInstance->mAttachSystem, nullptr) << "the instance follows its trail";
+    for (int reload = 0; reload < 3; ++reload) system->HandleEvent(0x389E01C0); // the record replaced
+    ASSERT_NE(system->mReemitInstance, nullptr);
+    system->~zFXParticleSystem();
+    handle->entity = nullptr;
+    xMemPopBase(life);
+    EXPECT_EQ(arenasFree(), freeBefore);
+    EXPECT_EQ(Local::activities_used, volumesBefore);
+    manager->RemoveHandle(handle);
+    if (ownManager) World::entityMgrModule->Shutdown(0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Engine/Game/zNPCManager.h"
 
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCKind.h"
 
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xMemMgr.h"
@@ -8,6 +9,8 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "NPCRecordTestSupport.h"
+#include "SceneObjectTestSupport.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -78,24 +81,39 @@ TEST_F(zNPCManagerTest, EachSceneExitEmptiesTheTemporaryAnimationPools) {
     }
 }
 
-TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
-    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
-    ASSERT_NE(scene, nullptr);
+// NPCs made from their records, as a level's are: each wears a body of its own.
+class zNPCManagerSceneTest : public SceneObjectTest {
+protected:
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList();
+        zNPCRegistry::InitTypeParameters();
+    }
+};
+
+TEST_F(zNPCManagerSceneTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInside) {
     struct Placed {
+        const char* id;
         const char* type;
         bool body;
         xVec3 at;
     };
-    const Placed placed[] = {{"NPCGeneric", false, {0, 0, 0}}, {"GenericSpawner", true, {0, 0, 0}}, {"NPCGeneric", true, {3, 2, 4}}};
-    zNPCBase npcs[std::size(placed)];
-    zNPCEntity bodies[std::size(placed)];
+    const Placed placed[] = {{"0x900", "NPCGeneric", false, {0, 0, 0}}, {"0x901", "GenericSpawner", true, {0, 0, 0}}, {"0x902", "NPCGeneric", true, {3, 2, 4}}};
+    std::string description = "domain logic\nparcel P\n" + NPCRecordTest::Character();
+    for (const Placed& p : placed) description += NPCRecordTest::Record(p.id, p.type, p.type);
+    ASSERT_TRUE(LoadScene(description));
+    // Each body stands where the case puts it, on a frame of the test's until the case ends.
+    zNPCEntity* bodies[std::size(placed)] = {};
+    xEntFrame* ownFrames[std::size(placed)] = {};
     xEntFrame frames[std::size(placed)]{};
     for (size_t i = 0; i < std::size(placed); ++i) {
-        npcs[i].baseType = npcs[i].typeID = RTTID_IndexOfName(placed[i].type);
+        zNPCBase* npc = zNPCBaseOf(Find(std::stoull(placed[i].id, nullptr, 16)));
+        ASSERT_TRUE(npc && npc->npcEntity) << placed[i].id;
+        bodies[i] = npc->npcEntity;
+        ownFrames[i] = bodies[i]->frame;
         frames[i].mat.pos = placed[i].at;
-        bodies[i].frame = &frames[i];
-        if (placed[i].body) npcs[i].npcEntity = &bodies[i];
-        zSceneAddObject(scene, &npcs[i]);
+        bodies[i]->frame = &frames[i];
+        if (!placed[i].body) npc->npcEntity = nullptr;
     }
     const xVec3 center{0, 0, 0};
     struct Case {
@@ -106,11 +124,10 @@ TEST_F(zNPCManagerTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictlyInsi
     // (a type of its own) at the centre never count.
     for (const Case& c : {Case{5.01f, 2.01f, 0.0f, true}, Case{5.0f, 3.0f, 0.0f, false}, Case{6.0f, 2.0f, 0.0f, false}, Case{1.0f, 1.0f, 1.0f, false}})
         EXPECT_EQ(zNPCManager::_IsNPCInsideCylinderByType(eNPCType_NPCGeneric, &center, c.radius, c.up, c.down), c.inside) << c.radius << " " << c.up;
-    for (zNPCBase& n : npcs) {
-        zSceneRemoveObject(scene, &n);
-        n.npcEntity = nullptr;
+    for (size_t i = 0; i < std::size(placed); ++i) {
+        bodies[i]->frame = ownFrames[i];
+        zNPCBaseOf(Find(std::stoull(placed[i].id, nullptr, 16)))->npcEntity = bodies[i];
     }
-    zSceneExit(0);
 }
 
 // Every NPC table is named "NPC" and ends in the error state that any state may fall into.

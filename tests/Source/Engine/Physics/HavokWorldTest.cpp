@@ -1,7 +1,9 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 
+#include "Platform/Console/Memory/ExpHeap.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/PoolManager.h"
 #include "TestSupport.h"
 
@@ -54,6 +56,20 @@ bool MatrixSaysTouch(int a, int b) {
         if (l == b) return true;
     }
     return false;
+}
+
+// What one run of the physics takes from the arenas it gives back when it stops: a level after a
+// level, or a test after a test, starts with the memory the first one had.
+TEST_F(HavokWorldTest, StoppingAndStartingAgainLeavesTheArenasAsTheyWere) {
+    const auto arenasFree = [] {
+        return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
+    };
+    const uint32_t running = arenasFree();
+    for (int restart = 1; restart <= 4; ++restart) {
+        Physics::HavokShutdown();
+        Physics::HavokStartup();
+        EXPECT_EQ(arenasFree(), running) << "restart " << restart;
+    }
 }
 
 TEST_F(HavokWorldTest, TheWorldHasTheGamesGravityAndBoxAndStartsEmpty) {
