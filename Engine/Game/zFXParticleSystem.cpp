@@ -293,15 +293,12 @@ void zFXParticleSystem::Teardown() {
     Motion::DestroyTurbulence(*this);
     Local::ReleaseSystemInstance(mReemitInstance);
     mReemitInstance = nullptr;
-    // Out of the scene's volume table too: a system that ends before its scene would be written to
-    // when the scene's exit or another system's release moves the table's entries.
+    // Out of the scene's volume table too: a system that ends before its scene, or is destroyed,
+    // would be written to when the scene's exit or another system's release moves the entries.
     mLocator.release();
 }
 
 zFXParticleSystem::~zFXParticleSystem() {
-    // The volume record goes back with its holder: left behind, the pool would name a freed locator
-    // that the next release or the scene exit writes through.
-    mLocator.release();
     Teardown();
     for (GradientCurve::MiniCurve* curve : {&mRateCurve, &mRotationCurve, &mSpeedCurve, &mColorCurve, &mAlphaCurve, &mWidthCurve, &mHeightCurve})
         curve->Free();
