@@ -76,6 +76,9 @@ protected:
         Graphics::Display::Create();
         gSubTitles = {};
         globals.settings.option_subtitles = 1;
+        // The program's coordinator first: a view asks it for the viewport, and made later it would take
+        // the kit's allocator from this one while this one's blocks are still out.
+        Scaleform::Coordinator::GetCoord();
         coord = std::make_unique<Scaleform::Coordinator>();
         recorder = new RecordingRenderer();
         config = new GFxRenderConfig(recorder, 0);
