@@ -90,6 +90,22 @@ TEST_F(GlobalHeapTest, ZeroSizesAndNullsAreNoOps) {
     EXPECT_EQ(Captured(), "");
 }
 
+TEST_F(GlobalHeapTest, AnEmptyNewExpressionGetsADistinctBlockThatDeleteGivesBack) {
+    const auto mem1Free = MEMGetTotalFreeSizeForExpHeap(physicalMEM1Handle);
+    char* first = new char[0];
+    char* second = new char[0];
+    void* single = operator new(0);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(single, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(static_cast<void*>(second), single);
+    delete[] first;
+    delete[] second;
+    operator delete(single);
+    EXPECT_EQ(MEMGetTotalFreeSizeForExpHeap(physicalMEM1Handle), mem1Free);
+}
+
 TEST_F(GlobalHeapTest, ExhaustedArenasReportThreeLinesAndGiveNull) {
     const int mem1Free = static_cast<int>(MEMGetTotalFreeSizeForExpHeap(physicalMEM1Handle));
     const int mem2Free = static_cast<int>(MEMGetTotalFreeSizeForExpHeap(physicalMEM2Handle));
