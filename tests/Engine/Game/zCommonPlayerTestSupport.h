@@ -13,6 +13,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayerAction.h"
 #include "Engine/Game/zPlayerInputAI.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/World/xOGModel.h"
@@ -116,6 +117,13 @@ protected:
         p_.frame = nullptr;
         zViewportNS::viewports[0].zcam = savedCamera_;
         globals.players = zPlayerContainer{};
+        // The player's Init took a slot of the pad manager; the player goes with the case, and so does
+        // its hold on the slot, as a scene's exit frees every slot.
+        zPlayerInputPadMgr* pads = zPlayerInputNS::GetPadManager();
+        for (int i = 0; i < zPlayerInputPadMgr::kPlayers; ++i) {
+            if (pads->humanPads[i].owner == &p_) pads->humanPads[i].owner = nullptr;
+            if (pads->aiPads[i].owner == &p_) pads->aiPads[i].owner = nullptr;
+        }
         // A scene the case entered took its pools from the case's memory level: it exits first.
         if (globals.sceneCur) zSceneExit(0);
         xMemPopBase(memoryLevel_);
