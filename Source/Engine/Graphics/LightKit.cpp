@@ -116,6 +116,11 @@ bool LightKitManager::Setup() {
 
 void LightKitManager::Shutdown() {
     if (!g_instance) return;
+    for (LightKitData* kit = g_instance->head; kit;) {
+        LightKitData* next = kit->next;
+        kit->next = kit->prev = nullptr;
+        kit = next;
+    }
     g_instance->~LightKitManager();
     Memory::FreeGlobalHeap(g_instance, Memory::GlobalHeapMain);
     g_instance = nullptr;

@@ -74,7 +74,8 @@ public:
 
     /// Allocates the manager and makes it the instance; false with a report when there is no memory.
     static bool Setup();
-    /// Frees the manager and clears the instance (the kits still listed keep their links).
+    /// Takes the kits still listed out of the list, frees the manager and clears the instance: a kit
+    /// that outlives the list (a static scene's slots) must not carry links into it to the next one.
     static void Shutdown();
     /// Appends a kit at the tail. A 256th kit is refused with a report; a kit already listed stays
     /// where it is.

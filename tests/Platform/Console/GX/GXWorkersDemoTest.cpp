@@ -3,6 +3,7 @@
 #include "bench/GXDemoLevel.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "TestSupport.h"
 
 #include <vector>
@@ -46,6 +47,9 @@ TEST_F(GXWorkersDemoTest, TheDemoAndTheBusyLevelAreTheSameBytesWithAnyNumberOfWo
         EXPECT_GE(frame->LitPixels(), 3072) << "the level shows nothing";
     }
     Graphics::Display::Destroy();
+    // The frame stays, but its light kit list ends with the case: later cases' scenes are not
+    // linked into a list whose kits they free.
+    Graphics::LightKitManager::Shutdown();
 }
 
 } // namespace

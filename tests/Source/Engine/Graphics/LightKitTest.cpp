@@ -36,6 +36,23 @@ TEST_F(LightKitTest, TheSceneGraphModuleMakesAnEmptyManagerForEachRunAndFreesItA
     }
 }
 
+TEST_F(LightKitTest, KitsStillListedWhenTheManagerEndsAreAddedAfreshToTheNextRunsList) {
+    LightKitData a, b;
+    ASSERT_TRUE(LightKitManager::Setup());
+    for (LightKitData* k : {&a, &b}) ASSERT_TRUE(LightKitManager::g_instance->AddLightKit(k));
+    LightKitManager::Shutdown();
+    ASSERT_TRUE(LightKitManager::Setup());
+    LightKitManager& m = *LightKitManager::g_instance;
+    EXPECT_TRUE(m.AddLightKit(&b));
+    EXPECT_EQ(m.head, &b);
+    EXPECT_EQ(m.tail, &b);
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(b.prev, nullptr);
+    m.RemoveLightKit(&a); // not in this run's list: nothing
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m.head, &b);
+}
+
 TEST_F(LightKitTest, TheDefaultLookupTextureHoldsHalfScaleShadingAlongItsColumns) {
     LightKitData::Startup();
     ASSERT_NE(LightKitData::g_defaultTex, nullptr);

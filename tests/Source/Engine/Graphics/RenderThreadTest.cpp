@@ -44,6 +44,8 @@ protected:
     void TearDown() override {
         // The controller library's handler listens again, as it does for the whole program.
         VISetPostRetraceCallback(postRetrace);
+        // The modules' own exit: the scene graph's module frees the light kit list it made.
+        System::ModuleManager::Shutdown();
         System::ModuleManager::Destroy();
         Graphics::SceneGraph::DestroyLists();
         Memory::DestroyFrameAllocators();

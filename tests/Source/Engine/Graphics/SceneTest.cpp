@@ -36,6 +36,12 @@ protected:
         }
         ASSERT_TRUE(scene.Create(mem.data(), static_cast<int>(mem.size()), 1, kRefs, 2));
     }
+    // The scene's light kit slots are fixture members: the destroy takes them out of the program's
+    // light kit list before the fixture's memory goes back to the heap.
+    void TearDown() override {
+        scene.Destroy();
+        EngineTest::TearDown();
+    }
     // A 3-D renderable on the static or the dynamic geometry, its colour multiplier white.
     Renderable3D& Make(bool dynamic = false) {
         rends.push_back(std::make_unique<Renderable3D>());

@@ -42,6 +42,12 @@ protected:
         shadows.ClearCollisionQueue();
         shadows.ResetDrawQueue();
     }
+    // The scene's light kit slots are fixture members: the destroy takes them out of the program's
+    // light kit list before the fixture's memory goes back to the heap.
+    void TearDown() override {
+        scene.Destroy();
+        EngineTest::TearDown();
+    }
     // A static receiver over the fixed `tree`, placed by `place` (null: the identity), in the scene.
     Renderable3D& Ground(TestTree& tree, Renderable3DTransform* place = nullptr) {
         builders.push_back(std::make_unique<StaticBuilder>());

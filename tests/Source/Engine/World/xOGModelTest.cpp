@@ -32,6 +32,9 @@ protected:
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
         World::xOGModel::findUIDByName = nullptr;
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         RenderChainTest::TearDown();
     }
     // An instance record naming `prototype` (0: none).
