@@ -30,3 +30,7 @@ void zNPCEntity_ModelUpdater::Forget(zNPCEntity* body) {
     body->nextWithModel_ = nullptr;
     body->prevWithModel_ = nullptr;
 }
+
+void zNPCEntity_ModelUpdater::ForgetAll() {
+    while (zNPCEntity* body = g_npcEntityModelUpdater.bodies_) Forget(body);
+}

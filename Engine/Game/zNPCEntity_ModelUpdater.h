@@ -15,6 +15,10 @@ public:
     static void Attach(zNPCEntity* body);
     /// Takes the body off the list; nothing for a body not listed.
     static void Forget(zNPCEntity* body);
+    /// Takes every body off the list, as the scene whose memory holds them ends.
+    static void ForgetAll();
+    /// No body is listed.
+    bool Empty() const { return bodies_ == nullptr; }
 
 private:
     zNPCEntity* bodies_ = nullptr;

@@ -34,6 +34,7 @@
 #include "Engine/Game/zFXParticleLocator.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zModule.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zNeoDrivenLink.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerAction.h"
@@ -151,6 +152,8 @@ void zSceneExit(int beginReload) {
     zEntEventAll(nullptr, 0, kEventScenePrepare2, nullptr);
     zEntEventAll(nullptr, 0, kEventSceneExit, nullptr);
     zModule::Mgr_SceneExit();
+    // Bodies whose NPCs no manager detached still lie in the scene's memory: none stays listed.
+    zNPCEntity_ModelUpdater::ForgetAll();
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
     zHintSphere_SceneExit();

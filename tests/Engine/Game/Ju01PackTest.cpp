@@ -6,6 +6,10 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCEntity_ModelUpdater.h"
+#include "Engine/Game/zNPCManager.h"
 #include "Engine/Game/zPlayerLocationEnt.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
@@ -27,6 +31,7 @@ namespace {
 constexpr uint64_t kTimer = 0x0000000200000002;
 constexpr uint64_t kCounter = 0x0000000200000003;
 constexpr uint64_t kFirstMarker = 0x0000000200000005;
+constexpr uint64_t kAlwaysUpdatingNPC = 0x00000002000022B1;
 
 class Ju01PackTest : public LevelSceneObjectTest {
 protected:
@@ -176,6 +181,25 @@ TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
     EXPECT_TRUE(room->ogModel->shown);
     zEntEvent(room, kEventBSPVisibilityDecrement, nullptr);
     EXPECT_FALSE(room->ogModel->shown);
+}
+
+// The level reset twice and then left: its NPCs' bodies stay on the model updater's list through
+// the resets, and are off it once the level has been left and its packs are gone, so the next
+// level's bodies are never linked to the freed ones of this one.
+TEST_F(Ju01PackTest, ResetsKeepTheNPCBodiesListedAndLeavingTheLevelTakesThemAllOff) {
+    gNPCManager.ModulePrepUse(); // the NPC kinds learn that they have bodies, as at the program's start
+    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    const auto* npc = Find<zNPCBase>(kAlwaysUpdatingNPC);
+    ASSERT_TRUE(npc && npc->npcEntity && npc->npcEntity->ogModel) << Captured();
+    for (int reset = 0; reset < 2; ++reset) {
+        zSceneReset();
+        ASSERT_NE(npc->npcEntity->ogModel, nullptr) << reset;
+        EXPECT_EQ(npc->npcEntity->ogModel->updater, &g_npcEntityModelUpdater) << reset;
+        EXPECT_FALSE(g_npcEntityModelUpdater.Empty()) << reset;
+    }
+    Graphics::ClearMovieQueue();
+    LeaveScene();
+    EXPECT_TRUE(g_npcEntityModelUpdater.Empty());
 }
 
 TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {

@@ -57,6 +57,12 @@ protected:
         savedCreates.Restore();
     }
     void TearDown() override {
+        LeaveScene();
+        LoaderTest::TearDown();
+    }
+
+    /// Leaves the current scene and unloads the packs LoadScene loaded, as a level ends.
+    void LeaveScene() {
         if (globals.sceneCur) zSceneExit(0);
         // The pooled cameras the scene's placed cameras made go with the test's memory.
         zCamPoolBase::EmptyAllPools();
@@ -69,7 +75,6 @@ protected:
             }
         }
         sceneDomains_.clear();
-        LoaderTest::TearDown();
     }
 
     /// Loads and activates the pack of a description (its first domain; the files it names relative
