@@ -10,6 +10,8 @@
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zNPCManager.h"
+#include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Game/zPlayerLocationEnt.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Platform/Host/Harness.h"
@@ -42,6 +44,8 @@ protected:
     void TearDown() override {
         // The scene's start queues its intro movie for a render frame that the cases never run.
         Graphics::ClearMovieQueue();
+        // The scene's start fills the party's inventory, which the game keeps from scene to scene.
+        zPlayer::inventory = zPlayerInventory{};
         LevelSceneObjectTest::TearDown();
         Memory::DestroyFrameAllocators();
     }

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zCamPool.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zScene.h"
 #include "tests/Source/Engine/AssetManager/LoaderTestSupport.h"
 #include "tools/PackDescription.h"
@@ -58,6 +59,10 @@ protected:
     }
     void TearDown() override {
         LeaveScene();
+        // A scene's exit starts the next scene's loading screen, which holds the controllers until the
+        // main loop stops it once that scene has loaded; no scene follows a case.
+        gNGLoadingScreen.Stop();
+        gNGLoadingScreen.Cleanup();
         LoaderTest::TearDown();
     }
 
