@@ -4,6 +4,7 @@
 #include "Engine/Game/zGameLoop.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundModule.h"
 #include "Source/Engine/Graphics/MovieQueue.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/TRC/MsgBoxManager.h"
@@ -44,6 +45,10 @@ protected:
         TRC::MsgBoxManager::Instance() = TRC::MsgBoxManager();
         Graphics::SceneGraph::renderScaleformComponents = true;
         zGameModeSwitch_Internal(savedMode);
+        // Leaving the pause starts the sound's quick fade-in, which the next frames would finish.
+        zSoundModule& sound = *GlobalGetSoundModule();
+        sound.fadeCurrentTime = sound.beforeFadeInTime = 0.0f;
+        sound.fadeFraction = sound.isFadeIn ? 1.0f : 0.0f;
         zGameStateSwitch_Internal(savedState);
         zGameSetOstrich(savedOstrich);
         globals.sceneCur = savedScene;
