@@ -75,7 +75,7 @@ protected:
         if (action_) zBTAction::Destroy(action_);
         gSearchManager.SceneReset();
         zBTFactory::SceneExit();
-        zSceneExit(0);
+        LeaveScene();
         TieSwingTestOn::TearDown();
     }
     eTaskState Step() {
