@@ -105,6 +105,17 @@ TEST_F(zNPCManagerSceneTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictl
     }
 }
 
+/// The description of a record made as `type`: an NPC wearing the test character, an NPC group of
+/// no items, a counter at 1, or a simple object without a model.
+std::string RecordOfKind(const std::string& id, const std::string& type) {
+    if (type.rfind("NPCGroup", 0) == 0) return "blob " + id + " " + type + "\n  u64 " + id + "\n  type " + type + "\n  u16 0 1\n  u32 0 0 0 0\n";
+    if (type == "Counter") return "blob " + id + " Counter\n  u64 " + id + "\n  type Counter\n  u16 0 1\n  s16 1\n  pad 2\n  u32 0 0\n  pad 4\n";
+    if (type == "SimpleObjectOG")
+        return "blob " + id + " SimpleObjectOG\n  u64 " + id + "\n  type SimpleObjectOG\n  u16 0 1\n  u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n"
+               "  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0\n  u32 0 0\n  pad 12\n";
+    return NPCRecordTest::Record(id, type, type);
+}
+
 TEST_F(zNPCManagerSceneTest, TheSceneCountsEveryObjectMadeAsAKindOfNPCOrOfNPCGroup) {
     EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0) << "no scene";
     struct Made {
@@ -113,22 +124,14 @@ TEST_F(zNPCManagerSceneTest, TheSceneCountsEveryObjectMadeAsAKindOfNPCOrOfNPCGro
         bool counted;
     };
     // NPCs of several kinds, NPC groups of two kinds, and objects of other kinds: a counter and a
-    // simple object. A group record: no items.
+    // simple object.
     const Made made[] = {{"0x901", "NPCGeneric", true},      {"0x902", "AnimViewer", true},   {"0x903", "VYRNGeneric", true},
                          {"0x904", "GenericSpawner", true},  {"0x905", "NPCGroupCircle", true}, {"0x906", "NPCGroupSpaceInvaders", true},
                          {"0x907", "Counter", false},        {"0x908", "SimpleObjectOG", false}};
     std::string description = "domain logic\nparcel P\n" + NPCRecordTest::Character();
     int counted = 0;
     for (const Made& m : made) {
-        const std::string type = m.type;
-        if (type.rfind("NPCGroup", 0) == 0) description += "blob " + std::string(m.id) + " " + type + "\n  u64 " + m.id + "\n  type " + type + "\n  u16 0 1\n  u32 0 0 0 0\n";
-        else if (type == "Counter") description += "blob " + std::string(m.id) + " Counter\n  u64 " + m.id + "\n  type Counter\n  u16 0 1\n  s16 1\n  pad 2\n  u32 0 0\n  pad 4\n";
-        else if (type == "SimpleObjectOG")
-            description += Describe({std::stoull(m.id, nullptr, 16), type, 1,
-                                     "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n"
-                                     "  pad 12\n  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0",
-                                     "pad 12", {}, ""});
-        else description += NPCRecordTest::Record(m.id, type, type);
+        description += RecordOfKind(m.id, m.type);
         counted += m.counted;
     }
     ASSERT_TRUE(LoadScene(description));
