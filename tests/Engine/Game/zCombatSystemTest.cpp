@@ -8,9 +8,12 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/WmlTypeID.h"
+#include "SceneObjectTestSupport.h"
 #include "zCombatTestSupport.h"
 
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,42 +50,79 @@ class CombatSystemTest : public CombatTest {
 protected:
     void SetUp() override {
         CombatTest::SetUp();
-        savedBombs_ = gBombManager.PendingCount();
         gBombManager.SceneInit();
         zSceneOpen(0x54455354);
     }
     void TearDown() override {
-        for (auto& e : explosives_) zSceneRemoveObject(globals.sceneCur, e.get());
         globals.sceneCur = nullptr;
         gBombManager.SceneInit();
         zCombatSystemFrameStart();
         CombatTest::TearDown();
     }
-    zExplosiveObject* Explosive(xVec3 at, float radius, float damage = 2.75f) {
-        explosives_.push_back(std::make_unique<zExplosiveObject>());
-        zExplosiveObject* e = explosives_.back().get();
-        e->id = 0xE0 + explosives_.size();
-        e->baseType = 104;
-        e->baseFlags = kBaseEnabled | kBaseIsEntity;
-        e->eventFunc = CombatTarget::Record;
-        e->alive = true;
-        properties_.push_back(std::make_unique<Zozu::ExplosiveProperties>());
-        Zozu::ExplosiveProperties* p = properties_.back().get();
-        *p = Zozu::ExplosiveProperties{};
-        p->ChainExplodeRadius = radius;
-        p->ChainExplodeDamage = damage;
-        e->explosiveProperties = p;
-        frames_.push_back(std::make_unique<xEntFrame>());
-        frames_.back()->mat.pos = at;
-        e->frame = frames_.back().get();
-        zSceneAddObject(globals.sceneCur, e);
-        return e;
+};
+
+// Explosive objects made from their records, as a level's are, each with a properties record that
+// gives its chain reach and damage; they hear their events through the recorder.
+class CombatExplosiveTest : public SceneObjectTest {
+protected:
+    struct Placed {
+        xVec3 at;
+        float radius;
+        float damage = 2.75f;
+    };
+    void SetUp() override {
+        SceneObjectTest::SetUp();
+        xMemInitAllocList(); // the entities' movement frames come from it
+        Physics::HavokStartup();
+        gBombManager.SceneInit();
+        CombatTarget::Heard().clear();
+        attacker_.id = 0xA77AC4E5;
+        attacker_.baseFlags = kBaseEnabled | kBaseIsEntity;
+    }
+    void TearDown() override {
+        gBombManager.SceneInit();
+        zCombatSystemFrameStart();
+        LeaveScene();
+        Physics::HavokShutdown();
+        SceneObjectTest::TearDown();
+    }
+    /// Loads one explosive object per placement into a new scene; answered in the placements' order.
+    std::vector<zExplosiveObject*> Explosives(const std::vector<Placed>& placed) {
+        std::ostringstream d;
+        d << "domain logic\nparcel P\n";
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Placed& p = placed[i];
+            // The properties: no hit or touch reach, no effects, the chain reach and damage.
+            d << "blob " << kProps + i << " ExplosiveProperties\n  u64 0\n  f32 0 0\n  u64 0\n  f32 " << p.radius << " " << p.damage
+              << "\n  u64 0\n  f32 0 0 0 0\n  u32 0 0\n";
+            // A visible object without a model at its place, naming its properties.
+            d << Describe({kFirst + i, "ExplosiveObject", 1,
+                           "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 " + std::to_string(p.at.x) + " " + std::to_string(p.at.y) + " " +
+                               std::to_string(p.at.z) +
+                               "\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0",
+                           "pad 4\n  u64 " + std::to_string(kProps + i), {}, ""});
+        }
+        std::vector<zExplosiveObject*> made;
+        if (!LoadScene(d.str())) return made;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            zExplosiveObject* e = Find<zExplosiveObject>(kFirst + i);
+            if (!xBaseIsA(e, zExplosiveObject::kTypeIndex)) {
+                ADD_FAILURE() << "explosive " << i << " was not made";
+                return {};
+            }
+            e->eventFunc = CombatTarget::Record;
+            made.push_back(e);
+        }
+        return made;
+    }
+    static int HeardBy(const xBase* target, unsigned int event) {
+        int n = 0;
+        for (const CombatHeard& h : CombatTarget::Heard()) n += h.to == target && h.event == event;
+        return n;
     }
 
-    int savedBombs_ = 0;
-    std::vector<std::unique_ptr<zExplosiveObject>> explosives_;
-    std::vector<std::unique_ptr<Zozu::ExplosiveProperties>> properties_;
-    std::vector<std::unique_ptr<xEntFrame>> frames_;
+    static constexpr uint64_t kFirst = 0xE1, kProps = 0xF1;
+    xEnt attacker_;
 };
 
 TEST_F(CombatSystemTest, AFrameListsAtMostNinetySixEntitiesThatPlayAState) {
@@ -249,19 +289,23 @@ TEST_F(CombatSystemTest, AnNPCAttackerOrItsEntityHearsOfTheDamageItDealtToAnEnti
     EXPECT_EQ(npc.dealt[1].damage, 2.5f);
 }
 
-TEST_F(CombatSystemTest, AnExplosionSetsOffAnExplosiveObjectItsNeighboursFollowHalfASecondLater) {
-    zExplosiveObject* blown = Explosive({0.0f, 0.0f, 0.0f}, 3.0f, 2.75f);
-    zExplosiveObject* near = Explosive({2.0f, 0.0f, 0.0f}, 2.5f);
-    zExplosiveObject* far = Explosive({0.0f, 0.0f, 4.0f}, 3.0f);  // beyond its own reach of 3
-    zExplosiveObject* dead = Explosive({1.0f, 0.0f, 0.0f}, 3.0f);
+TEST_F(CombatExplosiveTest, AnExplosionSetsOffAnExplosiveObjectItsNeighboursFollowHalfASecondLater) {
+    const std::vector<zExplosiveObject*> made =
+        Explosives({{{0.0f, 0.0f, 0.0f}, 3.0f, 2.75f}, {{2.0f, 0.0f, 0.0f}, 2.5f}, {{0.0f, 0.0f, 4.0f}, 3.0f}, {{1.0f, 0.0f, 0.0f}, 3.0f}});
+    ASSERT_EQ(made.size(), 4u);
+    zExplosiveObject* blown = made[0];
+    zExplosiveObject* near = made[1];
+    zExplosiveObject* far = made[2]; // beyond its own reach of 3
+    zExplosiveObject* dead = made[3];
     dead->alive = false;
     blown->timerRunning = blown->shouldExplodeHit = true;
     blown->explosionTimer = 1.0f;
     zCombatDamage(blown, Damage(&attacker_, 1.0f, eHitSourceEXPLOSION));
 
+    // A loaded object waits for no chain (-1) until a neighbour's blast reaches it.
     EXPECT_EQ(near->chainExplodeDelayTimer, 0.5f);
-    EXPECT_EQ(far->chainExplodeDelayTimer, 0.0f);
-    EXPECT_EQ(dead->chainExplodeDelayTimer, 0.0f);
+    EXPECT_EQ(far->chainExplodeDelayTimer, -1.0f);
+    EXPECT_EQ(dead->chainExplodeDelayTimer, -1.0f);
     EXPECT_EQ(blown->chainExplodeDelayTimer, -1.0f);
     EXPECT_FALSE(blown->alive);
     EXPECT_FALSE(blown->exploding);
@@ -294,10 +338,12 @@ TEST_F(CombatSystemTest, AnExplosionSetsOffAnExplosiveObjectItsNeighboursFollowH
     EXPECT_EQ(gBombManager.PendingCount(), 1);
 }
 
-TEST_F(CombatSystemTest, AFullBombQueueQueuesNoBombButTheObjectStillDies) {
+TEST_F(CombatExplosiveTest, AFullBombQueueQueuesNoBombButTheObjectStillDies) {
+    const std::vector<zExplosiveObject*> made = Explosives({{{0.0f, 0.0f, 0.0f}, 3.0f}});
+    ASSERT_EQ(made.size(), 1u);
+    zExplosiveObject* blown = made[0];
     for (int i = 0; i < 16; ++i) EXPECT_TRUE(gBombManager.QueueBomb(zBombInfo{}));
     EXPECT_FALSE(gBombManager.QueueBomb(zBombInfo{}));
-    zExplosiveObject* blown = Explosive({0.0f, 0.0f, 0.0f}, 3.0f);
     zCombatDamage(blown, Damage(nullptr, 1.0f, eHitSourceEXPLOSION));
     EXPECT_FALSE(blown->alive);
     EXPECT_EQ(gBombManager.PendingCount(), 16);
@@ -310,8 +356,10 @@ TEST_F(CombatSystemTest, AFullBombQueueQueuesNoBombButTheObjectStillDies) {
     EXPECT_EQ(gBombManager.PendingCount(), 0);
 }
 
-TEST_F(CombatSystemTest, AnExplosiveObjectHitByAnythingElseHearsTheSourcesEventThenHit) {
-    zExplosiveObject* e = Explosive({0.0f, 0.0f, 0.0f}, 3.0f);
+TEST_F(CombatExplosiveTest, AnExplosiveObjectHitByAnythingElseHearsTheSourcesEventThenHit) {
+    const std::vector<zExplosiveObject*> made = Explosives({{{0.0f, 0.0f, 0.0f}, 3.0f}});
+    ASSERT_EQ(made.size(), 1u);
+    zExplosiveObject* e = made[0];
     zCombatDamage(e, Damage(&attacker_, 1.0f, eHitSourceSPLASH_HAMMER));
     ASSERT_EQ(CombatTarget::Heard().size(), 2u);
     EXPECT_EQ(CombatTarget::Heard()[0].event, 0xB11B8E5Eu);

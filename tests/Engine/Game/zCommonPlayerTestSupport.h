@@ -181,12 +181,17 @@ protected:
     int memoryLevel_ = 0;
 };
 
-class CommonPlayerTest : public PlayerRigTest<TestCommonPlayer> {
+/// The common player's rig on the fixture `Base` (a scene's, for devices made from their records).
+template <typename Base = EngineTest>
+class CommonPlayerTestOn : public PlayerRigTest<TestCommonPlayer, Base> {
 protected:
+    using Rig = PlayerRigTest<TestCommonPlayer, Base>;
+    using Rig::Identity;
+    using Rig::p_;
     void SetUp() override {
         savedSettings_ = globals.settings;
         savedPort2_ = globals.player2Port;
-        PlayerRigTest::SetUp();
+        Rig::SetUp();
         p_.InitCombat();
         p_.SetMaximumHitPoints(6.0f);
         p_.SetCurrentHitPoints(6.0f);
@@ -197,7 +202,7 @@ protected:
         globals.settings = savedSettings_;
         globals.player2Port = savedPort2_;
         xRumble::Manager::Get()->Reset();
-        PlayerRigTest::TearDown();
+        Rig::TearDown();
     }
     /// Fills the ground speed table: walk top 3, run top 8, walk threshold 0.2, run threshold 0.6,
     /// full run at 0.9; the stick may rise and fall at once.
@@ -212,3 +217,5 @@ protected:
     zGlobalSettings savedSettings_;
     int savedPort2_ = -1;
 };
+
+using CommonPlayerTest = CommonPlayerTestOn<>;

@@ -46,7 +46,6 @@ class SwarmTestPlayer : public zPlayer {
 public:
     SwarmTestPlayer(ePlayerName name, uint32_t port) {
         eName = name;
-        baseType = 72;
         pad.port = port;
         playerInput = &pad;
         frameStore.mat.at = {0.0f, 0.0f, 1.0f};

@@ -2,6 +2,7 @@
 // A real swarm made from a record in memory (no model, no template), its members placed where a test
 // puts them, every event it receives heard; the random generator fed or seeded by the test.
 
+#include "Engine/Core/x/xBase.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xrand.h"
 #include "Engine/Game/zFactory.h"
@@ -68,10 +69,13 @@ public:
         record.npc.EntAsset.Pos[1] = placed.y;
         record.npc.EntAsset.Pos[2] = placed.z;
         for (auto& s : record.npc.EntAsset.Scale) s = 1.0f;
+        // The record names the swarm and states its type, as a loaded one does after its fix-up; the
+        // swarm takes both from it as an NPC's load does. Its kind is its constructor's.
+        record.npc.base.id = kSwarmID;
+        record.npc.base.baseType = Util::RTTID_IndexOfName("GenericSwarm");
         swarm.npcAsset = &record.npc;
         swarm.type = &npcTypeGenericSwarm;
-        swarm.id = kSwarmID;
-        swarm.baseType = Util::RTTID_IndexOfName("GenericSwarm");
+        xBaseInit(&swarm, &record.npc.base);
         swarm.baseFlags = kNPCBaseFlags;
         swarm.eventFunc = SwarmTest::Hear;
         swarm.Initialize(&swarm.npcStatus);

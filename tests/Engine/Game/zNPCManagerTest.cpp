@@ -8,16 +8,14 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSceneLife.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 #include "NPCRecordTestSupport.h"
 #include "SceneObjectTestSupport.h"
 #include "TestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace {
-
-using Util::RTTID_IndexOfName;
 
 class zNPCManagerTest : public EngineTest {
 protected:
@@ -40,29 +38,6 @@ protected:
 private:
     zNPCCreateAnimTableFunction viewersTableMaker_ = nullptr; // the kind's own, put back for the cases after
 };
-
-TEST_F(zNPCManagerTest, TheSceneCountsEveryObjectWhoseTypeDerivesFromTheNPCBaseOrTheGroupBase) {
-    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0) << "no scene";
-    zScene* scene = zSceneOpen(zSceneIdOf("JU01"));
-    ASSERT_NE(scene, nullptr);
-    struct Filed {
-        const char* type;
-        bool npc;
-    };
-    const Filed filed[] = {{"NPC_Base", true}, {"AnimViewer", true}, {"Trundler", true}, {"Ilva", true}, {"NPCGroupCircle", true},
-                           {"NPCGroupSpaceInvaders", true}, {"NPC_Entity", false}, {"Counter", false}, {"SimpleObjectOG", false}};
-    xBase objects[std::size(filed)];
-    int npcs = 0;
-    for (size_t i = 0; i < std::size(filed); ++i) {
-        objects[i].baseType = objects[i].typeID = RTTID_IndexOfName(filed[i].type);
-        zSceneAddObject(scene, &objects[i]);
-        npcs += filed[i].npc;
-    }
-    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), npcs);
-    for (xBase& o : objects) zSceneRemoveObject(scene, &o);
-    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0);
-    zSceneExit(0);
-}
 
 // The temporary animation pools a scene's start sizes for its NPCs lie in the scene's memory: each exit
 // empties them, so no scene lends what the one before it made.
@@ -128,6 +103,55 @@ TEST_F(zNPCManagerSceneTest, TheCylinderQueryCountsBodiesOfExactlyTheTypeStrictl
         bodies[i]->frame = ownFrames[i];
         zNPCBaseOf(Find(std::stoull(placed[i].id, nullptr, 16)))->npcEntity = bodies[i];
     }
+}
+
+/// The description of a record made as `type`: an NPC wearing the test character, an NPC group of
+/// no items, a counter at 1, or a simple object without a model.
+std::string RecordOfKind(const std::string& id, const std::string& type) {
+    if (type.rfind("NPCGroup", 0) == 0) return "blob " + id + " " + type + "\n  u64 " + id + "\n  type " + type + "\n  u16 0 1\n  u32 0 0 0 0\n";
+    if (type == "Counter") return "blob " + id + " Counter\n  u64 " + id + "\n  type Counter\n  u16 0 1\n  s16 1\n  pad 2\n  u32 0 0\n  pad 4\n";
+    if (type == "SimpleObjectOG")
+        return "blob " + id + " SimpleObjectOG\n  u64 " + id + "\n  type SimpleObjectOG\n  u16 0 1\n  u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n"
+               "  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n  u64 0\n  f32 1.0\n  u32 0\n  u8 0 0 0 0\n  u32 0 0\n  pad 12\n";
+    return NPCRecordTest::Record(id, type, type);
+}
+
+TEST_F(zNPCManagerSceneTest, TheSceneCountsEveryObjectMadeAsAKindOfNPCOrOfNPCGroup) {
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0) << "no scene";
+    struct Made {
+        const char* id;
+        const char* type;
+        bool counted;
+    };
+    // NPCs of several kinds, NPC groups of two kinds, and objects of other kinds: a counter and a
+    // simple object.
+    const Made made[] = {{"0x901", "NPCGeneric", true},      {"0x902", "AnimViewer", true},   {"0x903", "VYRNGeneric", true},
+                         {"0x904", "GenericSpawner", true},  {"0x905", "NPCGroupCircle", true}, {"0x906", "NPCGroupSpaceInvaders", true},
+                         {"0x907", "Counter", false},        {"0x908", "SimpleObjectOG", false}};
+    std::string description = "domain logic\nparcel P\n" + NPCRecordTest::Character();
+    int counted = 0;
+    for (const Made& m : made) {
+        description += RecordOfKind(m.id, m.type);
+        counted += m.counted;
+    }
+    ASSERT_TRUE(LoadScene(description));
+    std::vector<xBase*> filed;
+    for (const Made& m : made) {
+        xBase* object = Find(std::stoull(m.id, nullptr, 16));
+        ASSERT_NE(object, nullptr) << m.type;
+        filed.push_back(object);
+    }
+    // An NPC's body, made by the NPC as an entity of a kind of its own, is no NPC.
+    zNPCBase* generic = zNPCBaseOf(filed[0]);
+    ASSERT_TRUE(generic && generic->npcEntity);
+    filed.push_back(generic->npcEntity);
+    zSceneAddObject(globals.sceneCur, generic->npcEntity);
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), counted);
+    for (xBase* o : filed) zSceneRemoveObject(globals.sceneCur, o);
+    EXPECT_EQ(zNPCManager::_FindNumberOfBases(), 0);
+    // The records' objects go back for the scene's exit; the body stays with its NPC.
+    filed.pop_back();
+    for (xBase* o : filed) zSceneAddObject(globals.sceneCur, o);
 }
 
 // Every NPC table is named "NPC" and ends in the error state that any state may fall into.

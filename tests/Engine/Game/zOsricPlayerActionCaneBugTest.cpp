@@ -160,7 +160,6 @@ TEST_F(zOsricPlayerCaneBugTest, SwarmsLoseTheirMembersNearTheSquashPointCredited
     swarm_.Live({0.0f, 3.7f, 0.0f});
     zSceneAddObject(&scene_, &swarm_.swarm);
     zVYRNHumanPlayer::bugServices = {};
-    p_.baseType = p_.typeID = Util::RTTID_IndexOfName("PlayerOG"); // as a loaded player's
     SquashAt("CaneBugLow", 0.4f);
     EXPECT_FALSE(swarm_.swarm.IsMemberAlive(0));
     EXPECT_TRUE(swarm_.swarm.IsMemberAlive(1));

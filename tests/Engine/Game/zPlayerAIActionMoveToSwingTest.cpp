@@ -11,7 +11,10 @@
 #include "Engine/Game/zSwingVine.h"
 #include "Engine/Game/zVYRNPlayerActionJump.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "SceneObjectTestSupport.h"
 #include "zVYRNHumanPlayerActionTieSwingSupport.h"
+
+#include <string>
 
 namespace zplayeraiactionmovetoswingtest {
 
@@ -19,30 +22,39 @@ constexpr uint32_t kVineSwingID = 0x29;
 constexpr uint32_t kSwingJumpAnimFlag = 0x8000;
 constexpr uint32_t kLandedPlayerFlag = 0x2;
 
-/// A real vine of three nodes hanging still, 3 units down from `top`.
-class HangingVine : public zSwingVine {
-public:
-    explicit HangingVine(const xVec3& top) {
-        baseType = typeID = static_cast<uint8_t>(Util::RTTID_IndexOfName("SwingVine"));
-        rope.Setup(top, {top.x, top.y - 3.0f, top.z}, 3, true, 0, -1);
-    }
-};
+constexpr uint64_t kNearVine = 0x7101, kFarVine = 0x7102;
+constexpr uint32_t kSwingVineType = Util::RTTID_IndexOfName("SwingVine");
 
-class zPlayerAIActionMoveToSwingTest : public TieSwingTest {
+/// A vine record of three nodes hanging 3 units down from `top`, its bottom free, swinging about
+/// +x (its swing point 3 units before the top), its first neighbour `neighbor`.
+std::string HangingVine(uint64_t id, const xVec3& top, uint64_t neighbor) {
+    auto f = [](float v) { return std::to_string(v); };
+    return "blob " + std::to_string(id) + " SwingVine\n  u64 " + std::to_string(id) + "\n  type SwingVine\n  u16 0 0x0001\n  f32 " + f(top.x) + " " +
+           f(top.y) + " " + f(top.z) + "\n  f32 " + f(top.x) + " " + f(top.y - 3.0f) + " " + f(top.z) +
+           "\n  u8 0\n  pad 3\n  f32 0\n  f32 0 0 0\n  u8 3\n  pad 3\n  u64 " + std::to_string(neighbor) + " 0\n  f32 " + f(top.x - 3.0f) +
+           " 0 " + f(top.z) + "\n  f32 20\n" +
+           "  u8 0\n  pad 3\n  u32 0 0\n  u8 0\n  pad 3\n  u32 0 0\n  u8 0\n  pad 3\n  u32 0 0\n  u8 0\n  pad 3\n  u32 0 0\n  u32 0 0\n  u32 0 0\n";
+}
+
+class zPlayerAIActionMoveToSwingTest : public TieSwingTestOn<SceneObjectTest> {
 protected:
     void SetUp() override {
-        TieSwingTest::SetUp();
+        TieSwingTestOn::SetUp();
         Build({&aiJump_, &swing_});
         swingState_ = xAnimTableGetState(table_, "VineSwingRig");
-        zSceneOpen(0x54455354);
         xMemInitAllocList();
+        // The two vines, each the other's neighbour, made from their records and set up as a scene's are.
+        ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" + HangingVine(kNearVine, {3.0f, 4.0f, 0.0f}, kFarVine) +
+                              HangingVine(kFarVine, {8.0f, 4.0f, 0.0f}, kNearVine)));
+        near_ = Find<zSwingVine>(kNearVine);
+        far_ = Find<zSwingVine>(kFarVine);
+        ASSERT_TRUE(xBaseIsA(near_, kSwingVineType) && xBaseIsA(far_, kSwingVineType));
+        near_->Setup();
+        far_->Setup();
         gSearchManager.SceneSetup();
         zBTFactory::SceneInit();
         p_.playerInput = p_.pad = &ai_;
         p_.playerAI.Setup(&p_);
-        for (HangingVine* v : {&near_, &far_}) zSceneAddObject(globals.sceneCur, v);
-        near_.settings.neighborA = &far_;
-        far_.settings.neighborA = &near_;
         action_ = zBTFactory::Create<zPlayerAIActionMoveTo>();
         ASSERT_NE(action_, nullptr);
         action_->SetBTClient(&p_.playerAI);
@@ -61,11 +73,10 @@ protected:
     void TearDown() override {
         p_.vine = nullptr;
         if (action_) zBTAction::Destroy(action_);
-        for (HangingVine* v : {&near_, &far_}) zSceneRemoveObject(globals.sceneCur, v);
         gSearchManager.SceneReset();
         zBTFactory::SceneExit();
-        zSceneExit(0);
-        TieSwingTest::TearDown();
+        LeaveScene();
+        TieSwingTestOn::TearDown();
     }
     eTaskState Step() {
         ai_.ClearButtons();
@@ -77,9 +88,9 @@ protected:
         p_.position[1] = at.y;
         p_.position[2] = at.z;
     }
-    void HangOn(HangingVine& vine) {
-        p_.vine = &vine;
-        vine.attachedPlayer = &p_;
+    void HangOn(zSwingVine* vine) {
+        p_.vine = vine;
+        vine->attachedPlayer = &p_;
         Enter(&swing_, "VineSwingRig");
     }
 
@@ -88,7 +99,8 @@ protected:
     TieSwingRigAction swing_{kVineSwingID, "VineSwingRig"};
     xAnimState* swingState_ = nullptr;
     zPlayerInputAI ai_;
-    HangingVine near_{{3.0f, 4.0f, 0.0f}}, far_{{8.0f, 4.0f, 0.0f}};
+    zSwingVine* near_ = nullptr;
+    zSwingVine* far_ = nullptr;
     zPlayerAIActionMoveTo* action_ = nullptr;
 };
 
@@ -98,18 +110,18 @@ TEST_F(zPlayerAIActionMoveToSwingTest, ItJumpsToAStillNodeInReachSwingsLetsGoTak
     ASSERT_NE(action_->swingHelper, nullptr);
     H& h = *action_->swingHelper;
     EXPECT_EQ(action_->actionCode, eNavLinkActionCode_Swing);
-    EXPECT_EQ(h.vine, &near_) << "the vine nearest to the companion";
+    EXPECT_EQ(h.vine, near_) << "the vine nearest to the companion";
     EXPECT_EQ(h.currState, H::eStates_WaitFirstJump);
     EXPECT_FLOAT_EQ(h.toGoal.x, 1.0f);
 
     // A node within 1 unit is too near to jump to; one between 1 and 4 units is taken.
-    Place({near_.rope.m_aRopeVertices[1].m_Position.x, 0.0f, 0.5f});
+    Place({near_->rope.m_aRopeVertices[1].m_Position.x, 0.0f, 0.5f});
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_EQ(h.currState, H::eStates_WaitFirstJump);
     Place({1.0f, 0.0f, 0.0f});
     EXPECT_EQ(Step(), eTaskState_Running);
     ASSERT_EQ(h.currState, H::eStates_FirstJump);
-    const xVec3 node = near_.rope.m_aRopeVertices[near_.rope.GetClosestNode({1.0f, 0.0f, 0.0f})].m_Position;
+    const xVec3 node = near_->rope.m_aRopeVertices[near_->rope.GetClosestNode({1.0f, 0.0f, 0.0f})].m_Position;
     EXPECT_FLOAT_EQ(aiJump_.dest.x, node.x);
     EXPECT_FLOAT_EQ(aiJump_.dest.y, node.y + 1.0f) << "aimed a unit above the node";
 
@@ -126,16 +138,16 @@ TEST_F(zPlayerAIActionMoveToSwingTest, ItJumpsToAStillNodeInReachSwingsLetsGoTak
     HangOn(near_);
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_EQ(h.currState, H::eStates_Swing);
-    EXPECT_EQ(h.vine, &near_);
+    EXPECT_EQ(h.vine, near_);
     Place({2.5f, 1.0f, 0.0f});
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_FALSE(JumpHeld()) << "the top is only 0.5 ahead";
-    EXPECT_FLOAT_EQ(ai_.analog[0].x, near_.swingDir == SWING_POSITIVE ? 1.0f : -1.0f);
+    EXPECT_FLOAT_EQ(ai_.analog[0].x, near_->swingDir == SWING_POSITIVE ? 1.0f : -1.0f);
     Place({2.0f, 1.0f, 0.0f});
-    far_.attachedPlayer = &p_;
+    far_->attachedPlayer = &p_;
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_FALSE(JumpHeld()) << "the next vine ahead is taken";
-    far_.attachedPlayer = nullptr;
+    far_->attachedPlayer = nullptr;
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_TRUE(JumpHeld());
 
@@ -147,7 +159,7 @@ TEST_F(zPlayerAIActionMoveToSwingTest, ItJumpsToAStillNodeInReachSwingsLetsGoTak
     HangOn(far_);
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_EQ(h.currState, H::eStates_Swing);
-    EXPECT_EQ(h.vine, &far_);
+    EXPECT_EQ(h.vine, far_);
     swingState_->UserFlags |= kSwingJumpAnimFlag;
     EXPECT_EQ(Step(), eTaskState_Running);
     swingState_->UserFlags &= ~kSwingJumpAnimFlag;
@@ -177,10 +189,10 @@ TEST_F(zPlayerAIActionMoveToSwingTest, AVineSwingingTowardTheCompanionIsJoinedAn
     using H = zPlayerAIActionMoveTo::MoveToSwingHelper;
     Place({1.0f, 0.0f, 0.0f});
     ASSERT_EQ(Step(), eTaskState_Running);
-    for (int i = 0; i < near_.rope.numberOfVertices; ++i) near_.rope.m_aRopeVertices[i].m_Speed = {1.0f, 0.0f, 0.0f};
+    for (int i = 0; i < near_->rope.numberOfVertices; ++i) near_->rope.m_aRopeVertices[i].m_Speed = {1.0f, 0.0f, 0.0f};
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_EQ(action_->swingHelper->currState, H::eStates_WaitFirstJump) << "moving on toward the goal";
-    for (int i = 0; i < near_.rope.numberOfVertices; ++i) near_.rope.m_aRopeVertices[i].m_Speed = {-1.0f, 0.0f, 0.0f};
+    for (int i = 0; i < near_->rope.numberOfVertices; ++i) near_->rope.m_aRopeVertices[i].m_Speed = {-1.0f, 0.0f, 0.0f};
     EXPECT_EQ(Step(), eTaskState_Running);
     EXPECT_EQ(action_->swingHelper->currState, H::eStates_FirstJump) << "ahead and coming back";
 }

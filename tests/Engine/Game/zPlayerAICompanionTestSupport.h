@@ -7,10 +7,16 @@
 #include "Engine/Game/zVyrnCombat.h"
 #include "zCommonPlayerTestSupport.h"
 
-class zPlayerAICompanionTest : public CommonPlayerTest {
+/// The companion's rig on the fixture `Base` (a scene's, for devices made from their records).
+template <typename Base = EngineTest>
+class zPlayerAICompanionTestOn : public CommonPlayerTestOn<Base> {
 protected:
+    using Common = CommonPlayerTestOn<Base>;
+    using Common::ai_;
+    using Common::Identity;
+    using Common::p_;
     void SetUp() override {
-        CommonPlayerTest::SetUp();
+        Common::SetUp();
         zBTFactory::SceneInit();
         savedEnemies_ = zVyrnCombat::numLiveEnemies;
         zPlayerAI::SceneReset();
@@ -30,7 +36,7 @@ protected:
         companion_.actionManager.currentAction = nullptr;
         companion_.frame = nullptr;
         zBTFactory::SceneExit();
-        CommonPlayerTest::TearDown();
+        Common::TearDown();
     }
     zBlackboard& Board() { return companion_.playerAI.blackboard; }
 
@@ -38,3 +44,5 @@ protected:
     xEntFrame companionFrame_{};
     uint32_t savedEnemies_ = 0;
 };
+
+using zPlayerAICompanionTest = zPlayerAICompanionTestOn<>;

@@ -11,7 +11,12 @@
 #include "Engine/Game/zPlayerAIActionWriteInteractionData.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/PlayerAILeafRecords.h"
+#include "Engine/Game/zSceneServices.h"
+#include "SceneObjectTestSupport.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "zPlayerAICompanionTestSupport.h"
+
+#include <string>
 
 #include <cmath>
 
@@ -20,32 +25,35 @@ namespace {
 using Zozu::WmlTypeID;
 
 constexpr uint32_t kReadyEnterAny = 0x8A812DD8, kReadyExitAny = 0x36599286;
-constexpr uint32_t kReadyRopeType = 111, kReadyHoistType = 120;
+constexpr uint64_t kReadyLedge = 0x1ED70, kReadyHoist = 0x4016, kReadyRope = 0x20C0;
 
 bool ReadyNear(const xVec3& a, const xVec3& b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f; }
 
-class zPlayerAIReadyDevicesTest : public zPlayerAICompanionTest {
+class zPlayerAIReadyDevicesTest : public zPlayerAICompanionTestOn<SceneObjectTest> {
 protected:
     void SetUp() override {
-        zPlayerAICompanionTest::SetUp();
-        zSceneOpen(0x54455354);
-        // Ten units along +X at height 3 and z = 1; the ground below it lies toward -Z.
-        ledge_.asset = &ledgeRecord_;
-        ledge_.lineLedge = {{-5.0f, 3.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 10.0f};
-        ledge_.grabbable = true;
-        hoist_.asset = &hoistRecord_;
-        hoist_.ledge = &ledge_;
-        hoist_.baseType = hoist_.typeID = kReadyHoistType;
-        rope_.ledge = &ledge_;
-        rope_.baseType = rope_.typeID = kReadyRopeType;
-        zSceneAddObject(globals.sceneCur, &hoist_);
-        zSceneAddObject(globals.sceneCur, &rope_);
+        zPlayerAICompanionTestOn::SetUp();
+        // Ten units along +X at height 3 and z = 1; the ground below it lies toward -Z. The hoist and
+        // the boy's rope on it name no animations, triggers or jump hint: each case gives the triggers.
+        TestRecord ledge{kReadyLedge, "Ledge", 1, "u8 0\n  pad 7\n  u32 2\n  ptr pts\n  u8 0\n  pad 7\n  u64 0\n  u8 0\n  pad 7", "", {},
+                         "label pts\n  f32 -5 3 1 5 3 1"};
+        TestRecord hoist{kReadyHoist, "OsricLedgeHoist", 1, "u64 " + std::to_string(kReadyLedge) + "\n  u64 0 0 0 0", "", {}, ""};
+        TestRecord rope{kReadyRope, "JoryRope", 1,
+                        "f32 0 1 0\n  pad 4\n  u64 " + std::to_string(kReadyLedge) + "\n  u8 0\n  pad 7\n  u64 0 0 0 0\n  u32 0 0 0\n  u32 0 0 0", "", {}, ""};
+        ASSERT_TRUE(LoadRecords({ledge, hoist, rope}));
+        ledge_ = zLedgeOf(Find(kReadyLedge));
+        hoist_ = Find<zOsricLedgeHoist>(kReadyHoist);
+        rope_ = Find<zJoryRope>(kReadyRope);
+        ASSERT_TRUE(ledge_ && xBaseIsA(hoist_, kHoistType) && xBaseIsA(rope_, kRopeType));
+        zLedge_Setup(ledge_);
+        zInteractionDevice_Setup(hoist_);
+        zInteractionDevice_Setup(rope_);
+        ASSERT_EQ(hoist_->ledge, ledge_);
+        ASSERT_EQ(rope_->ledge, ledge_);
     }
     void TearDown() override {
-        zSceneRemoveObject(globals.sceneCur, &hoist_);
-        zSceneRemoveObject(globals.sceneCur, &rope_);
-        zSceneExit(0);
-        zPlayerAICompanionTest::TearDown();
+        LeaveScene();
+        zPlayerAICompanionTestOn::TearDown();
     }
     /// The person is the old man and the companion the boy, or the other way round.
     void Cast(ePlayerName companion) {
@@ -77,31 +85,31 @@ protected:
         companionFrame_.mat.pos = at;
     }
 
-    Zozu::Ledge ledgeRecord_{};
-    Zozu::OsricLedgeHoist hoistRecord_{};
-    zLedge ledge_;
-    zOsricLedgeHoist hoist_;
-    zJoryRope rope_;
+    static constexpr uint32_t kHoistType = Util::RTTID_IndexOfName("OsricLedgeHoist");
+    static constexpr uint32_t kRopeType = Util::RTTID_IndexOfName("JoryRope");
+    zLedge* ledge_ = nullptr;
+    zOsricLedgeHoist* hoist_ = nullptr;
+    zJoryRope* rope_ = nullptr;
     xEnt osricZone_, joryZone_;
 };
 
 TEST_F(zPlayerAIReadyDevicesTest, EachTriggerFlagFollowsOnlyItsOwnListedCharacter) {
     Cast(PLAYER_JORY);
-    rope_.OsricTriggerHandler(kReadyEnterAny, &Boy());
-    EXPECT_FALSE(rope_.osricInTrigger) << "the boy in the old man's trigger";
-    rope_.OsricTriggerHandler(kReadyEnterAny, &OldMan());
-    EXPECT_TRUE(rope_.osricInTrigger);
-    rope_.JoryTriggerHandler(kReadyEnterAny, &Boy());
-    EXPECT_TRUE(rope_.joryInTrigger);
+    rope_->OsricTriggerHandler(kReadyEnterAny, &Boy());
+    EXPECT_FALSE(rope_->osricInTrigger) << "the boy in the old man's trigger";
+    rope_->OsricTriggerHandler(kReadyEnterAny, &OldMan());
+    EXPECT_TRUE(rope_->osricInTrigger);
+    rope_->JoryTriggerHandler(kReadyEnterAny, &Boy());
+    EXPECT_TRUE(rope_->joryInTrigger);
     xEnt stranger;
-    rope_.JoryTriggerHandler(kReadyExitAny, &stranger);
-    EXPECT_TRUE(rope_.joryInTrigger) << "an object that is no listed player";
-    rope_.JoryTriggerHandler(kReadyExitAny, &Boy());
-    EXPECT_FALSE(rope_.joryInTrigger);
-    hoist_.OsricTriggerObserved(kReadyEnterAny, &OldMan());
-    hoist_.JoryTriggerObserved(kReadyEnterAny, &OldMan());
-    EXPECT_TRUE(hoist_.osricInTrigger);
-    EXPECT_FALSE(hoist_.joryInTrigger);
+    rope_->JoryTriggerHandler(kReadyExitAny, &stranger);
+    EXPECT_TRUE(rope_->joryInTrigger) << "an object that is no listed player";
+    rope_->JoryTriggerHandler(kReadyExitAny, &Boy());
+    EXPECT_FALSE(rope_->joryInTrigger);
+    hoist_->OsricTriggerObserved(kReadyEnterAny, &OldMan());
+    hoist_->JoryTriggerObserved(kReadyEnterAny, &OldMan());
+    EXPECT_TRUE(hoist_->osricInTrigger);
+    EXPECT_FALSE(hoist_->joryInTrigger);
 }
 
 TEST_F(zPlayerAIReadyDevicesTest, TheHoistAndRopeMovesNeedBothTriggersAndBothCharactersInThem) {
@@ -127,10 +135,10 @@ TEST_F(zPlayerAIReadyDevicesTest, TheHoistAndRopeMovesNeedBothTriggersAndBothCha
         Cast(c.companion);
         xEnt* osricZone = c.zones ? &osricZone_ : nullptr;
         xEnt* joryZone = c.zones ? &joryZone_ : nullptr;
-        hoist_.osricTrigger = rope_.osricTrigger = osricZone;
-        hoist_.joryTrigger = rope_.joryTrigger = joryZone;
-        hoist_.osricInTrigger = rope_.osricInTrigger = c.osricIn;
-        hoist_.joryInTrigger = rope_.joryInTrigger = c.joryIn;
+        hoist_->osricTrigger = rope_->osricTrigger = osricZone;
+        hoist_->joryTrigger = rope_->joryTrigger = joryZone;
+        hoist_->osricInTrigger = rope_->osricInTrigger = c.osricIn;
+        hoist_->joryInTrigger = rope_->joryInTrigger = c.joryIn;
         EXPECT_EQ(AutoMove(c.move), c.expected) << c.what;
     }
 }
@@ -138,9 +146,9 @@ TEST_F(zPlayerAIReadyDevicesTest, TheHoistAndRopeMovesNeedBothTriggersAndBothCha
 TEST_F(zPlayerAIReadyDevicesTest, TheCompanionIsSentToTheStartPoseOfTheWaitingHoistOrRope) {
     EXPECT_EQ(Write(zPlayerAIActionWriteInteractionData::LedgeHoist), eTaskState_Fail) << "nobody waits";
     EXPECT_EQ(Write(zPlayerAIActionWriteInteractionData::JoryRope), eTaskState_Fail);
-    hoist_.osricTrigger = rope_.osricTrigger = &osricZone_;
-    hoist_.joryTrigger = rope_.joryTrigger = &joryZone_;
-    hoist_.osricInTrigger = hoist_.joryInTrigger = rope_.osricInTrigger = rope_.joryInTrigger = true;
+    hoist_->osricTrigger = rope_->osricTrigger = &osricZone_;
+    hoist_->joryTrigger = rope_->joryTrigger = &joryZone_;
+    hoist_->osricInTrigger = hoist_->joryInTrigger = rope_->osricInTrigger = rope_->joryInTrigger = true;
     xVec3 dest{}, facing{};
 
     // The old man below the ledge: 0.7 out from it at his own height, facing away from its side.
@@ -162,7 +170,7 @@ TEST_F(zPlayerAIReadyDevicesTest, TheCompanionIsSentToTheStartPoseOfTheWaitingHo
     EXPECT_TRUE(ReadyNear(facing, {0.0f, 0.0f, 1.0f}));
 
     // The first waiting device of the kind is taken; a rope whose boy has left offers nothing.
-    rope_.joryInTrigger = false;
+    rope_->joryInTrigger = false;
     EXPECT_EQ(Write(zPlayerAIActionWriteInteractionData::JoryRope), eTaskState_Fail);
 }
 

@@ -164,7 +164,6 @@ TEST_F(zSearchMapTest, ALinkIsHeldByOneUserUntilReleased) {
 class PlacedPlayer : public TestCommonPlayer {
 public:
     PlacedPlayer(float x, float z, bool jumps = true) : canJump(jumps) {
-        baseType = kPlayerTypeIndex;
         position[0] = x;
         position[2] = z;
     }

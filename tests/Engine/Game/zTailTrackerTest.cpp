@@ -34,7 +34,6 @@ constexpr int kTailTestBones = 22;
 /// A player whose damage, death and pushes the test sees.
 class BittenPlayer : public zPlayer {
 public:
-    BittenPlayer() { baseType = kPlayerTypeIndex; }
     bool IsDead() override { return dead; }
     bool Damage(const zCombatDamageInfo& info) override {
         hits.push_back(info);

@@ -38,7 +38,6 @@ constexpr unsigned int kCrocFactoryBytes = 64 * 1024;
 class CrocPrey : public zPlayer {
 public:
     CrocPrey() {
-        baseType = kPlayerTypeIndex;
         baseFlags |= kBaseEnabled;
         eventFunc = &Record;
     }

@@ -65,12 +65,18 @@ inline void TieSwingRecorder(xBase& base) {
     base.eventFunc = TieSwingRecordEvent;
 }
 
-class TieSwingTest : public PlayerRigTest<TieSwingHuman> {
+/// The rig on the fixture `Base` (a scene's, for devices made from their records).
+template <typename Base = EngineTest>
+class TieSwingTestOn : public PlayerRigTest<TieSwingHuman, Base> {
 protected:
+    using Rig = PlayerRigTest<TieSwingHuman, Base>;
+    using Rig::frame_;
+    using Rig::model_;
+    using Rig::p_;
     static constexpr uint32_t kTableSize = 0x30;
 
     void SetUp() override {
-        PlayerRigTest::SetUp();
+        Rig::SetUp();
         p_.flags |= kEntVisible;
         p_.Reset();
         p_.eName = PLAYER_JORY;
@@ -83,7 +89,7 @@ protected:
     }
     void TearDown() override {
         if (built_) M().Exit();
-        PlayerRigTest::TearDown();
+        Rig::TearDown();
         // The temporary animation pools lie in memory the case gives back: none is left to lend.
         xAnimTempTransitionInit(0);
         xAnimTempStateInit(0);
@@ -131,3 +137,5 @@ protected:
     xAnimPlay* anim_ = nullptr;
     bool built_ = false;
 };
+
+using TieSwingTest = TieSwingTestOn<>;

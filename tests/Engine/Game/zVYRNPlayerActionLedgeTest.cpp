@@ -5,47 +5,59 @@
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zLedgeGrab.h"
 #include "Engine/Game/zVYRNPlayerActionLedge.h"
+#include "Engine/Game/zSceneServices.h"
+#include "SceneObjectTestSupport.h"
+#include "Source/Engine/Util/RTTIDTypes.h"
 #include "zVYRNPlayerActionTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A ledge grab that notes the events it hears.
-class NotingLedgeGrab : public zLedgeGrab {
-public:
-    void HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* parameters) override {
-        heard.push_back(event);
-        zLedgeGrab::HandleEvent(sender, event, parameters);
-    }
-    std::vector<uint32_t> heard;
-};
-
-constexpr uint32_t kLedgeGrabType = 117;
+constexpr uint64_t kActionLedge = 0x1ED72, kActionGrab = 0x6AC;
+constexpr uint32_t kLedgeGrabType = Util::RTTID_IndexOfName("LedgeGrab");
 constexpr float kLedgeDt = 1.0f / 60.0f;
 
-class LedgeActionTest : public VYRNActionTest {
+/// The events the ledge grab hears, noted before its own handler takes them.
+std::vector<uint32_t>& GrabHeard() {
+    static std::vector<uint32_t> heard;
+    return heard;
+}
+void NoteGrabEvent(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params) {
+    GrabHeard().push_back(event);
+    zInteractionEventCB(from, to, event, params);
+}
+
+class LedgeActionTest : public VYRNActionTestOn<SceneObjectTest> {
 protected:
     void AddActionsUnderTest() override { M().Add(&p_, &ledgeAction_); }
+    virtual bool Climbable() const { return false; }
     void SetUp() override {
-        VYRNActionTest::SetUp();
+        VYRNActionTestOn::SetUp();
         p_.eName = PLAYER_OSRIC;
-        // Ten units along +X at height 3, one unit in front of the player.
-        ledge_.asset = &ledgeRecord_;
-        ledge_.lineLedge = {{-5.0f, 3.0f, 1.0f}, {1.0f, 0.0f, 0.0f}, 0.0f, 10.0f};
-        ledge_.grabbable = true;
-        grabRecord_.base.baseFlags = 1; // enabled: it hears events
-        grab_.asset = &grabRecord_;
-        grab_.baseFlags = 1;
-        grab_.ledge = &ledge_;
-        grab_.baseType = grab_.typeID = kLedgeGrabType;
-        grab_.eventFunc = zInteractionEventCB;
-        zSceneAddObject(&scene_, &grab_);
+        // Ten units along +X at height 3, one unit in front of the player, and its grab, enabled (it
+        // hears events), climbable as the fixture says.
+        const TestRecord ledge{kActionLedge, "Ledge", 1, "u8 0\n  pad 7\n  u32 2\n  ptr pts\n  u8 0\n  pad 7\n  u64 0\n  u8 0\n  pad 7", "", {},
+                               "label pts\n  f32 -5 3 1 5 3 1"};
+        const TestRecord grab{kActionGrab, "LedgeGrab", 1, "u64 " + std::to_string(kActionLedge) + "\n  u8 " + (Climbable() ? "1" : "0") + "\n  pad 3",
+                              "pad 4", {}, ""};
+        ASSERT_TRUE(LoadRecords({ledge, grab}));
+        zLedge* made = zLedgeOf(Find(kActionLedge));
+        grab_ = Find<zLedgeGrab>(kActionGrab);
+        ASSERT_TRUE(made && xBaseIsA(grab_, kLedgeGrabType));
+        zLedge_Setup(made);
+        zInteractionDevice_Setup(grab_);
+        ASSERT_EQ(grab_->ledge, made);
+        ASSERT_EQ(grab_->eventFunc, &zInteractionEventCB);
+        GrabHeard().clear();
+        grab_->eventFunc = NoteGrabEvent;
     }
     void TearDown() override {
-        zSceneRemoveObject(&scene_, &grab_);
-        VYRNActionTest::TearDown();
+        LeaveScene();
+        VYRNActionTestOn::TearDown();
     }
 
     /// A frame as the player runs it, with the devices' offers and the interaction manager: the
@@ -67,7 +79,7 @@ protected:
         BeginAnimateAndMove(anim_, ground_, kLedgeDt);
         M().contextManager.CollectionBegin();
         M().Update(kLedgeDt);
-        grab_.TimeStep(kLedgeDt);
+        grab_->TimeStep(kLedgeDt);
     }
     /// Frames until the state plays (at most `frames`); whether it does.
     bool FramesUntil(const char* state, int frames) {
@@ -81,27 +93,28 @@ protected:
     }
 
     zPlayerLedgeVYRN ledgeAction_;
-    Zozu::Ledge ledgeRecord_{};
-    Zozu::LedgeGrab grabRecord_{};
-    zLedge ledge_;
-    NotingLedgeGrab grab_;
+    zLedgeGrab* grab_ = nullptr;
 };
 
-TEST_F(LedgeActionTest, AClimbableLedgeIsCaughtInTheAirHungFromAndClimbed) {
-    grabRecord_.Climbable = 1;
+class ClimbableLedgeActionTest : public LedgeActionTest {
+protected:
+    bool Climbable() const override { return true; }
+};
+
+TEST_F(ClimbableLedgeActionTest, AClimbableLedgeIsCaughtInTheAirHungFromAndClimbed) {
     FallNearTheLedge();
     ASSERT_TRUE(FramesUntil("FallIdle01", 30));
     ASSERT_TRUE(FramesUntil("LedgeIn01", 60));
     EXPECT_EQ(M().GetCurrentActionID(), 0x09u);
-    EXPECT_EQ(p_.interactionManager.currentInteraction, &grab_);
+    EXPECT_EQ(p_.interactionManager.currentInteraction, grab_);
     EXPECT_EQ(p_.interactionManager.state, eInteractionStateActive);
-    EXPECT_EQ(grab_.grabbingPlayer, &p_);
+    EXPECT_EQ(grab_->grabbingPlayer, &p_);
     // Brought to the grab point, facing the ledge's side.
-    EXPECT_NEAR(grab_.grabPos.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(grab_->grabPos.x, 0.0f, 1e-5f);
     EXPECT_NEAR(frame_.mat.pos.x, 0.0f, 1e-4f);
     EXPECT_NEAR(frame_.mat.pos.y, 3.0f, 1e-4f);
     EXPECT_NEAR(frame_.mat.pos.z, 1.0f, 1e-4f);
-    EXPECT_EQ(std::count(grab_.heard.begin(), grab_.heard.end(), zPlayerLedgeVYRN::kEventLedgeGrabbed), 1);
+    EXPECT_EQ(std::count(GrabHeard().begin(), GrabHeard().end(), zPlayerLedgeVYRN::kEventLedgeGrabbed), 1);
     EXPECT_TRUE(p_.zPlayerFlags & kPlayerFlagNoSlopeGravity);
     // In, hang, up, then standing.
     ASSERT_TRUE(FramesUntil("LedgeIdle01", 70));
@@ -109,8 +122,8 @@ TEST_F(LedgeActionTest, AClimbableLedgeIsCaughtInTheAirHungFromAndClimbed) {
     ASSERT_TRUE(FramesUntil("Idle01", 70));
     EXPECT_EQ(M().GetCurrentActionID(), 0x00u);
     EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
-    EXPECT_EQ(grab_.grabbingPlayer, nullptr);
-    EXPECT_FALSE(grab_.starting);
+    EXPECT_EQ(grab_->grabbingPlayer, nullptr);
+    EXPECT_FALSE(grab_->starting);
     EXPECT_FALSE(p_.zPlayerFlags & kPlayerFlagNoSlopeGravity);
 }
 
@@ -124,7 +137,7 @@ TEST_F(LedgeActionTest, ALedgeThatCannotBeClimbedIsLetGoByPullingBackAndNotCaugh
     human_.analog[0] = {0.0f, -0.5f};
     GrabFrame();
     EXPECT_STREQ(Playing(), "FallIdle01");
-    EXPECT_EQ(grab_.thisPlayerSkipsMe, &p_);
+    EXPECT_EQ(grab_->thisPlayerSkipsMe, &p_);
     EXPECT_EQ(p_.interactionManager.currentInteraction, nullptr);
     human_.analog[0] = {0.0f, 0.0f};
     // Still within reach, falling: no second grab.
@@ -134,13 +147,13 @@ TEST_F(LedgeActionTest, ALedgeThatCannotBeClimbedIsLetGoByPullingBackAndNotCaugh
     // Once on the floor the ledge may be caught again.
     ground_ = kGroundBits;
     GrabFrame();
-    EXPECT_EQ(grab_.thisPlayerSkipsMe, nullptr);
+    EXPECT_EQ(grab_->thisPlayerSkipsMe, nullptr);
 }
 
 TEST_F(LedgeActionTest, SwitchingTheDeviceOffLetsTheHangingPlayerFall) {
     FallNearTheLedge();
     ASSERT_TRUE(FramesUntil("LedgeIdle01", 200));
-    zEntEvent(nullptr, 0, &grab_, 0xA0B68ADA, nullptr, FE_NO); // "Interaction Disable"
+    zEntEvent(nullptr, 0, grab_, 0xA0B68ADA, nullptr, FE_NO); // "Interaction Disable"
     GrabFrame();
     EXPECT_STREQ(Playing(), "FallIdle01");
 }
@@ -161,11 +174,11 @@ TEST_F(LedgeActionTest, OnlyThePlayerInTheAirCatchesTheLedgeAndOnlyWithinReach) 
     for (const Case& c : cases) {
         M().currentAction = M().actionList[c.action];
         frame_.mat.pos = c.at;
-        EXPECT_EQ(grab_.CanStart(&p_), c.caught) << c.action << " " << c.at.x << " " << c.at.y;
+        EXPECT_EQ(grab_->CanStart(&p_), c.caught) << c.action << " " << c.at.x << " " << c.at.y;
         if (c.caught) {
-            EXPECT_NEAR(grab_.grabPos.x, std::fmin(c.at.x, 4.5f), 1e-5f);
+            EXPECT_NEAR(grab_->grabPos.x, std::fmin(c.at.x, 4.5f), 1e-5f);
         } else if (c.action != 0x06) {
-            EXPECT_EQ(grab_.grabbingPlayer, nullptr);
+            EXPECT_EQ(grab_->grabbingPlayer, nullptr);
         }
     }
 }

@@ -43,10 +43,19 @@ public:
     }
 };
 
-class VYRNActionTest : public VYRNPlayerTest {
+/// The rig on the fixture `Base` (a scene's, for devices made from their records).
+template <typename Base = EngineTest>
+class VYRNActionTestOn : public VYRNPlayerTestOn<Base> {
 protected:
+    using Player = VYRNPlayerTestOn<Base>;
+    using Player::BeginAnimateAndMove;
+    using Player::frame_;
+    using Player::human_;
+    using Player::kGroundBits;
+    using Player::model_;
+    using Player::p_;
     void SetUp() override {
-        VYRNPlayerTest::SetUp();
+        Player::SetUp();
         savedScene_ = globals.sceneCur;
         savedSettings_ = globals.settings;
         scene_.parameters = &sceneParameters_;
@@ -73,7 +82,7 @@ protected:
         xRumble::Manager::Get()->Reset(); // the hits rumble
         globals.sceneCur = savedScene_;
         globals.settings = savedSettings_;
-        VYRNPlayerTest::TearDown();
+        Player::TearDown();
         // The temporary animation pools lie in memory the case gives back: none is left to lend.
         xAnimTempTransitionInit(0);
         xAnimTempStateInit(0);
@@ -132,3 +141,5 @@ protected:
     zScene* savedScene_ = nullptr;
     zGlobalSettings savedSettings_;
 };
+
+using VYRNActionTest = VYRNActionTestOn<>;

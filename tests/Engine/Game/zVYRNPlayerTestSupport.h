@@ -20,12 +20,18 @@ public:
     float GetCapsuleHeight() override { return 1.8f; }
 };
 
-class VYRNPlayerTest : public PlayerRigTest<TestVYRNPlayer> {
+/// The game-level player's rig on the fixture `Base` (a scene's, for devices made from their records).
+template <typename Base = EngineTest>
+class VYRNPlayerTestOn : public PlayerRigTest<TestVYRNPlayer, Base> {
 protected:
+    using Rig = PlayerRigTest<TestVYRNPlayer, Base>;
+    using Rig::frame_;
+    using Rig::human_;
+    using Rig::p_;
     void SetUp() override {
         saved_ = {zVYRNPlayer::waterSwitch, zVYRNPlayer::friendlyFire, zVYRNPlayer::respawnHeight, zVYRNPlayer::MAXplayerHP,
                   zVYRNPlayer::playerHP};
-        PlayerRigTest::SetUp();
+        Rig::SetUp();
         p_.flags |= kEntVisible;
         p_.Reset();
         Ground(1.0f, false);
@@ -36,7 +42,7 @@ protected:
         zVYRNPlayer::respawnHeight = saved_.respawnHeight;
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
-        PlayerRigTest::TearDown();
+        Rig::TearDown();
     }
     /// Level ground of that friction under the feet, standable.
     void Ground(float friction, bool sticky) {
@@ -65,3 +71,5 @@ protected:
     Zozu::SurfaceGamePlay surface_{};
     Shared saved_{};
 };
+
+using VYRNPlayerTest = VYRNPlayerTestOn<>;
