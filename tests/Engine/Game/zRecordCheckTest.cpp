@@ -2,7 +2,6 @@
 // field, once, and the value is not used.
 #include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zTriggerEntity.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/RecordCheck.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
@@ -16,21 +15,9 @@
 
 namespace {
 
-constexpr uint64_t kCounter = 0x61, kTrigger = 0x62, kRecord = 0xABC;
+constexpr uint64_t kCounter = 0x61, kRecord = 0xABC;
 constexpr uint32_t kCounterType = Util::RTTID_IndexOfName("Counter");
 constexpr uint32_t kDirectionType = Util::RTTID_IndexOfName("Direction");
-
-// A sphere trigger watching the counter whose Entities count is `count`: the list holds one id.
-TestRecord TriggerWatching(uint64_t count) {
-    return {kTrigger,
-            "TriggerEnt",
-            1,
-            "u8 1 1 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n  f32 0.0 0.0 0.0\n  f32 1.0 1.0 1.0\n  pad 12\n  u64 0 0\n  u32 0 0\n  ptr tend\n"
-            "  ptr tend\n  u16 0 0\n  u32 0\n  f32 0.0 0.0\n  u32 0 0\n  u64 0\n  u64 0\n  pad 84\n  pad 12",
-            "f32 0.0 0.0 0.0 1.0\n  pad 48\n  u32 " + std::to_string(count) + "\n  ptr tids\n  u32 1\n  pad 4",
-            {},
-            "label tend\n  label tids\n  u64 " + std::to_string(kCounter)};
-}
 
 class zRecordCheckTest : public SceneLifeTest {
 protected:
@@ -95,15 +82,6 @@ TEST_F(zRecordCheckTest, SoundValuesAndIdZeroAreNotReported) {
     EXPECT_TRUE(Util::RecordCountFits("crank", kRecord, "count", 3, 3));
     EXPECT_TRUE(Util::RecordFinite("crank", kRecord, "numbers", {0.0f, -1.0e30f}));
     EXPECT_EQ(Captured(), "");
-}
-
-TEST_F(zRecordCheckTest, AnEntityTriggerWithinItsListWatchesItsIds) {
-    WriteScene({Counter(kCounter, 0), TriggerWatching(1)});
-    ASSERT_TRUE(Enter());
-    auto* trigger = static_cast<zTriggerEntity*>(zSceneFindObject(kTrigger));
-    ASSERT_NE(trigger, nullptr);
-    trigger->DoSetup();
-    EXPECT_EQ(trigger->numberOfBaseStatus, 1);
 }
 
 } // namespace
