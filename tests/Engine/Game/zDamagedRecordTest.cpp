@@ -1,5 +1,6 @@
 // Every reader reports its damaged record the same way: one line naming the kind, the record and the
 // field, however often it reads the field, and it goes on without the value.
+#include "Engine/Game/zBTSet.h"
 #include "Engine/Game/zCamBinaryPOI.h"
 #include "Engine/Game/zCameraFly.h"
 #include "Engine/Game/zCrank.h"
@@ -14,6 +15,7 @@
 #include "Engine/Game/zTriggerEntity.h"
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIImage.h"
+#include "Engine/Game/zUIText.h"
 #include "Source/Engine/Util/RecordCheck.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "tests/Engine/Game/NPCRecordTestSupport.h"
@@ -142,6 +144,15 @@ std::vector<DamagedKind> Kinds() {
          {Other(), {kDamaged, "UI_Image", 1, Widget() + "\n  pad 8\n  u64 " + std::to_string(kOther) + "\n  u16 0 0\n  u32 0\n  pad 48", "pad 8", {}, ""}},
          [] { Made<zUIImage>(kDamaged)->DoSetup(); },
          "UI image 0x0000000000000300: damaged field immediatePrototypeID: names 0x0000000000000061, which is no immediate model"},
+        {"UITextShadowOffset",
+         {{kDamaged, "UI_Text", 1, Widget() + "\n  u32 0\n  pad 4\n  u64 0\n  u8 20 20 20 20 0 0 0 0 0 0 0 0\n  u32 0\n  f32 0 inf 1 1", "", {}, ""}},
+         [] {
+             zUIText* text = Made<zUIText>(kDamaged);
+             text->DoReset();
+             text->SetText("A");
+             text->DoUpdate(0.0f);
+         },
+         "UI text 0x0000000000000300: damaged field shadowOffset: a number that is not finite"},
         {"UIControllerTransform",
          {{kDamaged, "UI_Controller", 1, Widget("nan"), "", {}, ""}},
          [] { Made<zUI>(kDamaged)->DoResetMotion(); },
@@ -180,6 +191,12 @@ std::vector<DamagedBlob> BlobKinds() {
         {"GenericSwarm", other + Npc("GenericSwarm", kNpcTail, "u32 0 0\n  u64 0x61\n  pad 16"),
          [] { zNPCGenericSwarmOf(Made<xBase>(kDamaged))->Activate(nullptr); },
          "generic swarm 0x0000000000000300: damaged field HidePoint: names 0x0000000000000061, which is no direction marker"},
+        {"BehaviorSet", other + "blob 0x300 BehaviorSet\n  u32 0 0 0 0\n  u64 0x61\n  u32 0 0\n",
+         [] {
+             zBTSet set;
+             set.Setup(0x300, nullptr);
+         },
+         "behaviour set 0x0000000000000300: damaged field RootBehavior: names 0x0000000000000061, no behaviour tree"},
         {"LightKit", "blob 0x300 LightKit\n  u64 0\n  f32 1 1 1\n  f32 0 0 0 0 inf 0\n  pad 100\n", [] {},
          "light kit 0x0000000000000300: damaged field ambientColor and dir: a number that is not finite"},
     };
