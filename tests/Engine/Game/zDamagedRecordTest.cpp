@@ -6,6 +6,7 @@
 #include "Engine/Game/zCrank.h"
 #include "Engine/Game/zDecal.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zHudVyrn.h"
 #include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
@@ -197,6 +198,15 @@ std::vector<DamagedBlob> BlobKinds() {
              set.Setup(0x300, nullptr);
          },
          "behaviour set 0x0000000000000300: damaged field RootBehavior: names 0x0000000000000061, no behaviour tree"},
+        {"FXParticleSystem",
+         other + "blob 0x300 FXParticleSystem\n  u64 0x300\n  type FXParticleSystem\n  u16 0 1\n  pad 80\n  u64 0x61\n  pad 392\n",
+         [] { static_cast<FX::Particles::zFXParticleSystem*>(Made<xBase>(kDamaged))->BatchSetup(false); },
+         "particle system 0x0000000000000300: damaged field VisualEffect: names 0x0000000000000061, which is no immediate model"},
+        // The first of its parameter-format tables counts 2 formats and holds 1.
+        {"EffectFormatCount",
+         "blob 0x300 Effect\n  ptr fmts\n  u8 2 0\n  u16 12\n  u32 0 0\n  u32 0 0\n  u8 0 0\n  u16 0 0 0 0\n  pad 2\n  pad 4\n  label fmts\n"
+         "  ptr name\n  u8 0 1 1 1\n  u16 4 0\n  label name\n  str \"p\"\n",
+         [] {}, "blob 0x0000000000000300 Effect refused: Effect: entries (+0) holds 2 elements of 12 bytes at 0x28, past the blob's end (54 bytes)"},
         {"LightKit", "blob 0x300 LightKit\n  u64 0\n  f32 1 1 1\n  f32 0 0 0 0 inf 0\n  pad 100\n", [] {},
          "light kit 0x0000000000000300: damaged field ambientColor and dir: a number that is not finite"},
     };
