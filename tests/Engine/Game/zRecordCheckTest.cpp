@@ -50,6 +50,11 @@ TEST_F(zRecordCheckTest, EachKindOfDamageIsReportedOnceNamingTheRecordAndTheFiel
          "names 0x000000000000DEAD, no record of the scene (wanted: direction marker)"},
         {"otherBlob", [] { return zRecordEntity("crank", kRecord, "otherBlob", kCounter, kDirectionType, "direction marker") != nullptr; },
          "names 0x0000000000000061, which is no direction marker"},
+        // The counter's record is 32 bytes: its 16-byte head, its value, its link list and 4 spare bytes.
+        {"shortRecord", [] { return zRecordData("crank", kRecord, "shortRecord", kCounter, kCounterType, 33, "counter") != nullptr; },
+         "names 0x0000000000000061, a counter of 32 bytes, shorter than 33"},
+        {"otherRecord", [] { return zRecordData("crank", kRecord, "otherRecord", kCounter, kDirectionType, 4, "direction marker") != nullptr; },
+         "names 0x0000000000000061, which is no direction marker"},
         {"onePast", [] { return Util::RecordCountFits("crank", kRecord, "onePast", 4, 3); }, "count 4 is not 0 to 3"},
         {"huge", [] { return Util::RecordCountFits("crank", kRecord, "huge", 0x7FFFFFFF, 3); }, "count 2147483647 is not 0 to 3"},
         {"negative", [] { return Util::RecordCountFits("crank", kRecord, "negative", -1, 3); }, "count -1 is not 0 to 3"},
@@ -77,6 +82,8 @@ TEST_F(zRecordCheckTest, SoundValuesAndIdZeroAreNotReported) {
     ClearCaptured();
     EXPECT_NE(zRecordObject("crank", kRecord, "counter", kCounter, kCounterType, "counter"), nullptr);
     EXPECT_NE(zRecordEntity("crank", kRecord, "counter", kCounter, kCounterType, "counter"), nullptr);
+    EXPECT_NE(zRecordData("crank", kRecord, "counter", kCounter, kCounterType, 32, "counter"), nullptr);
+    EXPECT_EQ(zRecordData("crank", kRecord, "none", 0, kDirectionType, 4, "direction marker"), nullptr);
     EXPECT_EQ(zRecordObject("crank", kRecord, "none", 0, kDirectionType, "direction marker"), nullptr);
     EXPECT_EQ(zRecordHandle("crank", kRecord, "none", 0, kDirectionType, "direction marker"), nullptr);
     EXPECT_TRUE(Util::RecordCountFits("crank", kRecord, "count", 3, 3));
