@@ -32,3 +32,13 @@ World::Entity* zRecordEntity(const char* kind, uint64_t record, const char* fiel
         Util::ReportDamagedField(kind, record, field, "names 0x%016llX, a %s that could not be made", static_cast<unsigned long long>(id), wanted);
     return handle->entity;
 }
+
+const void* zRecordData(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, uint32_t bytes, const char* wanted) {
+    const World::EntityHandleBase* handle = zRecordHandle(kind, record, field, id, type, wanted);
+    if (!handle) return nullptr;
+    const Domains::BlobRecord data = handle->Record();
+    if (data.bytes >= bytes) return data.data;
+    Util::ReportDamagedField(kind, record, field, "names 0x%016llX, a %s of %u bytes, shorter than %u", static_cast<unsigned long long>(id), wanted,
+                             static_cast<unsigned>(data.bytes), static_cast<unsigned>(bytes));
+    return nullptr;
+}

@@ -20,3 +20,7 @@ World::EntityHandleBase* zRecordHandle(const char* kind, uint64_t record, const 
 /// The live entity of the blob `id` names when the blob is of `type`; null for id 0 and, reported
 /// like zRecordObject, for an id naming no blob, a blob of another kind or one whose entity is refused.
 World::Entity* zRecordEntity(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, const char* wanted);
+/// The record of the blob `id` names when the blob is of `type` and its record holds at least `bytes`
+/// bytes; null for id 0 and, reported like zRecordObject, for an id naming no blob, a blob of another
+/// kind or a record too short for what the reader takes from it.
+const void* zRecordData(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, uint32_t bytes, const char* wanted);

@@ -1,8 +1,8 @@
 #include "Engine/Game/zSoundSourcesPhysics.h"
 
 #include "Engine/Schema/SoundSourcesPhysics.h"
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Shared/ByteOrder.h"
 
@@ -91,15 +91,16 @@ bool Names(const Zozu::SoundBankSource& source, const World::BlobSpan& blob) {
 } // namespace
 
 bool zSoundSourcesPhysics::ValidateAssets(const Zozu::SoundSourcesPhysics& sounds, const World::BlobSpan& blob) {
+    struct Field {
+        const Zozu::SoundBankSource& source;
+        const char* name;
+    };
     bool names = false;
-    bool fits = true;
-    for (const Zozu::SoundBankSource* source : {&sounds.SoundHit, &sounds.SoundScrape, &sounds.SoundRoll}) {
-        names = names || Names(*source, blob);
-        fits = fits && ViewSource(*source, blob).fits;
+    for (const Field& field : {Field{sounds.SoundHit, "SoundHit"}, Field{sounds.SoundScrape, "SoundScrape"}, Field{sounds.SoundRoll, "SoundRoll"}}) {
+        names = names || Names(field.source, blob);
+        if (!ViewSource(field.source, blob).fits)
+            Util::ReportDamagedField("physics sounds", blob.uid, field.name, "its name or index list runs past the blob's %zu bytes; not played", blob.Size());
     }
-    if (!fits)
-        OSReport("blob 0x%016llX: a physics sound's name or index list runs past the blob's %zu bytes; it is not played\n",
-                 static_cast<unsigned long long>(blob.uid), blob.Size());
     return names;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes each character's model out of its scene's pack in turn and runs the demo: the character whose
-# model cannot be made is refused with a message and the game goes on to its last frame, in the level
+# Takes each character's model out of its scene's pack in turn, and then leaves it in but damaged, and
+# runs the demo: the character whose model cannot be made is refused with a message and the game goes on to its last frame, in the level
 # (the old man, the boy and the dog) and in the sky level (the biplane). In the level the refusal comes
 # with its load and play starts at frame 502; by frame 636 the old man has taken the level's two timed
 # hits and the boy has answered the companion command's move: every character has had his turn.
@@ -14,34 +14,47 @@ source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 cp -r "$source_dir/demo" "$work/demo"
 
-# without_model PACK MODEL_ID: the pack of the demo's description PACK with the model blob left out.
+# without_model PACK MODEL_ID HOW: the pack of the demo's description PACK with the model blob left
+# out (HOW "missing") or kept with a record of four bytes, shorter than a model's header, which its
+# loader refuses (HOW "refused").
 without_model() {
-    local pack=$1 model=$2
-    awk -v id="$model" '$1 == "blob" { skip = ($2 == id) } /^(#|parcel|domain)/ { skip = 0 } !skip' \
+    local pack=$1 model=$2 how=$3
+    awk -v id="$model" -v how="$how" '$1 == "blob" { skip = ($2 == id) } /^(#|parcel|domain)/ { skip = 0 }
+        skip && how == "refused" && $1 == "blob" { print; print "  u32 0xFFFFFFFF" } !skip' \
         "$source_dir/demo/$pack.pack.txt" >"$work/demo/$pack.pack.txt"
-    ! grep -q "^blob $model " "$work/demo/$pack.pack.txt" || fail "$pack: the model $model is still described"
+    if [ "$how" = missing ]; then
+        ! grep -q "^blob $model " "$work/demo/$pack.pack.txt" || fail "$pack: the model $model is still described"
+    else
+        local body
+        body=$(awk -v id="$model" '$1 == "blob" { on = ($2 == id); next } /^(#|parcel|domain)/ { on = 0 } on && NF' "$work/demo/$pack.pack.txt")
+        [ "$body" = "  u32 0xFFFFFFFF" ] || fail "$pack: the model $model is not cut short: $body"
+    fi
     "$tool" pack build "$work/demo/$pack.pack.txt" "$work/run/packs/$pack.PQ" >"$work/tool.log" 2>&1 ||
-        fail "$pack cannot be built without its model: $(cat "$work/tool.log")"
+        fail "$pack cannot be built with its model $how: $(cat "$work/tool.log")"
     cp "$source_dir/demo/$pack.pack.txt" "$work/demo/$pack.pack.txt"
 }
 
-# pack, model id, party slot of the character
-for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0x0000000500000200 3"; do
-    read -r pack model slot <<<"$character"
-    rm -rf "$work/run" "$work/nand" && cp -r "$disc" "$work/run" && mkdir -p "$work/nand"
-    without_model "$pack" "$model"
-    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=636 --input="$menu_start"
-    grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
-        fail "$pack: the player without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
-    grep -q "^vyrn: 636 frames" <<<"$err" || fail "$pack: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
-done
+for how in missing refused; do
+    # pack, model id, party slot of the character
+    for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0x0000000500000200 3"; do
+        read -r pack model slot <<<"$character"
+        rm -rf "$work/run" "$work/nand" && cp -r "$disc" "$work/run" && mkdir -p "$work/nand"
+        without_model "$pack" "$model" "$how"
+        expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=636 --input="$menu_start"
+        grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
+            fail "$pack, model $how: the player without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
+        [ "$how" = missing ] || grep -q "^blob $model: model record .* runs past the blob's 4 bytes$" <<<"$err" ||
+            fail "$pack: the damaged model record is not refused: $(grep -i "$model" <<<"$err" | head -n 3)"
+        grep -q "^vyrn: 636 frames" <<<"$err" || fail "$pack, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+    done
 
-# The biplane, alone in the sky level.
-rm -rf "$work/nand" && mkdir -p "$work/nand"
-vyrn_biplane_disc "$disc" "$work/run" || fail "the sky level's disc cannot be made"
-without_model plyb 0x0000000600000200
-expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt"
-grep -qE "^player asset 0x[0-9A-F]{16}: player 1's model cannot be made; refused$" <<<"$err" ||
-    fail "plyb: the biplane without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
-grep -q "^vyrn: 800 frames" <<<"$err" || fail "plyb: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+    # The biplane, alone in the sky level.
+    rm -rf "$work/run" "$work/nand" && mkdir -p "$work/nand"
+    vyrn_biplane_disc "$disc" "$work/run" || fail "the sky level's disc cannot be made"
+    without_model plyb 0x0000000600000200 "$how"
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt"
+    grep -qE "^player asset 0x[0-9A-F]{16}: player 1's model cannot be made; refused$" <<<"$err" ||
+        fail "plyb, model $how: the biplane without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
+    grep -q "^vyrn: 800 frames" <<<"$err" || fail "plyb, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+done
 finish

@@ -6,6 +6,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zMainLanguageScreen.h"
 #include "Engine/Game/zScene.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cmath>
 #include <cstring>
@@ -151,6 +152,27 @@ TEST_F(zMainINITest, AFileWithoutBootKeepsTheStartSceneAndSaysSo) {
         EXPECT_EQ(globals.sceneStartID, 0x12345678u) << c.startScene;
         EXPECT_EQ(sShowMenuOnBoot, 0) << c.startScene;
     }
+}
+
+TEST_F(zMainINITest, AGravityThatIsNotFiniteIsReportedOnceAndTheDefaultTaken) {
+    const zGlobalSettings saved = globals.settings;
+    for (const char* value : {"nan", "inf", "-inf", "1e39"}) {
+        SCOPED_TRACE(value);
+        // Each reading is a boot of its own: its faults are reported afresh.
+        Util::ForgetReportedFields();
+        Write("vyrn09.ini", std::string("g.Gravity=") + value + "\n");
+        ClearCaptured();
+        zMainReadINI(PathOf("vyrn09.ini").c_str());
+        zMainReadINI(PathOf("vyrn09.ini").c_str());
+        const std::string report = "vyrn09.ini: damaged field g.Gravity: a number that is not finite\n";
+        const std::string captured = Captured();
+        const size_t at = captured.find(report);
+        EXPECT_NE(at, std::string::npos) << captured;
+        EXPECT_EQ(captured.find(report, at + 1), std::string::npos) << "reported once: " << captured;
+        EXPECT_EQ(globals.settings.Gravity, 30.0f);
+    }
+    Util::ForgetReportedFields();
+    globals.settings = saved;
 }
 
 TEST_F(zMainINITest, ThePalComparisonIsExact) {

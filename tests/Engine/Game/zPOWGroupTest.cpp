@@ -13,6 +13,7 @@
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/System/Time.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Shared/ByteOrder.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 #include "tests/Engine/Core/x/RandFeed.h"
@@ -58,6 +59,7 @@ protected:
         globals.players = savedPlayers_;
         new (&zPOWManager::factory) zFactory();
         zSoundSourcesPhysics::ResetPool();
+        Util::ForgetReportedFields();
         EntTest::TearDown();
     }
 
@@ -506,6 +508,8 @@ TEST_F(zPOWGroupTest, APropTakesAPhysicsSoundWhenItsRecordNamesOneKeepsItOverARe
         SCOPED_TRACE(c.what);
         SetHitSound(c.name, c.count);
         objectBlobBytes_ = sizeof(Zozu::zPOWObjectAsset) + c.blobSoundBytes;
+        // Each case's record is reported afresh, as a new scene's would be.
+        Util::ForgetReportedFields();
         ClearCaptured();
         SetPoint(1, {0, 1, 0});
         zPOWGroup& g = Make();

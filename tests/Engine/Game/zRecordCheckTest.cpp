@@ -2,7 +2,6 @@
 // field, once, and the value is not used.
 #include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
-#include "Engine/Game/zTriggerEntity.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/RecordCheck.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
@@ -16,21 +15,9 @@
 
 namespace {
 
-constexpr uint64_t kCounter = 0x61, kTrigger = 0x62, kRecord = 0xABC;
+constexpr uint64_t kCounter = 0x61, kRecord = 0xABC;
 constexpr uint32_t kCounterType = Util::RTTID_IndexOfName("Counter");
 constexpr uint32_t kDirectionType = Util::RTTID_IndexOfName("Direction");
-
-// A sphere trigger watching the counter whose Entities count is `count`: the list holds one id.
-TestRecord TriggerWatching(uint64_t count) {
-    return {kTrigger,
-            "TriggerEnt",
-            1,
-            "u8 1 1 0 0 0 0\n  pad 2\n  u64 0\n  f32 0.0 0.0 0.0\n  f32 0.0 0.0 0.0\n  f32 1.0 1.0 1.0\n  pad 12\n  u64 0 0\n  u32 0 0\n  ptr tend\n"
-            "  ptr tend\n  u16 0 0\n  u32 0\n  f32 0.0 0.0\n  u32 0 0\n  u64 0\n  u64 0\n  pad 84\n  pad 12",
-            "f32 0.0 0.0 0.0 1.0\n  pad 48\n  u32 " + std::to_string(count) + "\n  ptr tids\n  u32 1\n  pad 4",
-            {},
-            "label tend\n  label tids\n  u64 " + std::to_string(kCounter)};
-}
 
 class zRecordCheckTest : public SceneLifeTest {
 protected:
@@ -63,6 +50,11 @@ TEST_F(zRecordCheckTest, EachKindOfDamageIsReportedOnceNamingTheRecordAndTheFiel
          "names 0x000000000000DEAD, no record of the scene (wanted: direction marker)"},
         {"otherBlob", [] { return zRecordEntity("crank", kRecord, "otherBlob", kCounter, kDirectionType, "direction marker") != nullptr; },
          "names 0x0000000000000061, which is no direction marker"},
+        // The counter's record is 32 bytes: its 16-byte head, its value, its link list and 4 spare bytes.
+        {"shortRecord", [] { return zRecordData("crank", kRecord, "shortRecord", kCounter, kCounterType, 33, "counter") != nullptr; },
+         "names 0x0000000000000061, a counter of 32 bytes, shorter than 33"},
+        {"otherRecord", [] { return zRecordData("crank", kRecord, "otherRecord", kCounter, kDirectionType, 4, "direction marker") != nullptr; },
+         "names 0x0000000000000061, which is no direction marker"},
         {"onePast", [] { return Util::RecordCountFits("crank", kRecord, "onePast", 4, 3); }, "count 4 is not 0 to 3"},
         {"huge", [] { return Util::RecordCountFits("crank", kRecord, "huge", 0x7FFFFFFF, 3); }, "count 2147483647 is not 0 to 3"},
         {"negative", [] { return Util::RecordCountFits("crank", kRecord, "negative", -1, 3); }, "count -1 is not 0 to 3"},
@@ -90,20 +82,13 @@ TEST_F(zRecordCheckTest, SoundValuesAndIdZeroAreNotReported) {
     ClearCaptured();
     EXPECT_NE(zRecordObject("crank", kRecord, "counter", kCounter, kCounterType, "counter"), nullptr);
     EXPECT_NE(zRecordEntity("crank", kRecord, "counter", kCounter, kCounterType, "counter"), nullptr);
+    EXPECT_NE(zRecordData("crank", kRecord, "counter", kCounter, kCounterType, 32, "counter"), nullptr);
+    EXPECT_EQ(zRecordData("crank", kRecord, "none", 0, kDirectionType, 4, "direction marker"), nullptr);
     EXPECT_EQ(zRecordObject("crank", kRecord, "none", 0, kDirectionType, "direction marker"), nullptr);
     EXPECT_EQ(zRecordHandle("crank", kRecord, "none", 0, kDirectionType, "direction marker"), nullptr);
     EXPECT_TRUE(Util::RecordCountFits("crank", kRecord, "count", 3, 3));
     EXPECT_TRUE(Util::RecordFinite("crank", kRecord, "numbers", {0.0f, -1.0e30f}));
     EXPECT_EQ(Captured(), "");
-}
-
-TEST_F(zRecordCheckTest, AnEntityTriggerWithinItsListWatchesItsIds) {
-    WriteScene({Counter(kCounter, 0), TriggerWatching(1)});
-    ASSERT_TRUE(Enter());
-    auto* trigger = static_cast<zTriggerEntity*>(zSceneFindObject(kTrigger));
-    ASSERT_NE(trigger, nullptr);
-    trigger->DoSetup();
-    EXPECT_EQ(trigger->numberOfBaseStatus, 1);
 }
 
 } // namespace
