@@ -20,6 +20,7 @@ struct SdlWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     uint32_t width = 0, height = 0; ///< of the texture
+    int outputWidth = 0, outputHeight = 0; ///< the window's drawing area in pixels, as its last size change left it
     SDL_GameController* controllers[Frontend::kHostPads] = {};
     SDL_AudioDeviceID audio = 0; ///< 0: the host gives no sound; the window goes on without it
     Frontend::HostPads pads;
@@ -59,6 +60,33 @@ bool SdlInvisibleDriverUnasked(char* why, size_t whySize) {
     return true;
 }
 
+// Asked only when the window's size changes: a query every frame may cost a trip to the display.
+void SdlKeepOutputSize() { SDL_GetRendererOutputSize(gSdl.renderer, &gSdl.outputWidth, &gSdl.outputHeight); }
+
+// Whether the renderer is OpenGL drawn on the processor (a host without a graphics card: Mesa's
+// llvmpipe or softpipe), which spends milliseconds of the processor's time a frame sampling the
+// picture's texture onto the window and reading the result back for the display.
+bool SdlRendererDrawsOnTheProcessor(SDL_Renderer* renderer) {
+    constexpr unsigned int kGlRendererName = 0x1F01;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRendererName)) : nullptr;
+    return name && (SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") || SDL_strstr(name, "Software Rasterizer"));
+}
+
+// The window's renderer: SDL's choice, unless the user named one (SDL_RENDER_DRIVER) or SDL chose
+// OpenGL drawn on the processor. Then SDL's own software renderer copies the picture straight into
+// the window's shared image, which the display takes as it stands.
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !SdlRendererDrawsOnTheProcessor(renderer)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 bool SdlOpen(char* why, size_t whySize) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::snprintf(why, whySize, "%s", SDL_GetError());
@@ -68,12 +96,15 @@ bool SdlOpen(char* why, size_t whySize) {
         SDL_Quit();
         return false;
     }
+    // No waiting for the display's vertical blank: the retrace already waits for the host's clock,
+    // and a second wait would add a frame of delay, or halve the rate when the two drift apart.
     if (!(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
                                          SDL_WINDOW_RESIZABLE)) ||
-        !(gSdl.renderer = SDL_CreateRenderer(gSdl.window, -1, 0))) {
+        !(gSdl.renderer = SdlCreateRenderer(gSdl.window))) {
         std::snprintf(why, whySize, "%s", SDL_GetError());
         return false;
     }
+    SdlKeepOutputSize();
     SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(gSdl.renderer);
     SDL_RenderPresent(gSdl.renderer);
@@ -95,6 +126,7 @@ bool SdlFitPicture(uint32_t width, uint32_t height) {
         return false;
     }
     SDL_SetWindowSize(gSdl.window, static_cast<int>(width), static_cast<int>(height));
+    SdlKeepOutputSize();
     return true;
 }
 
@@ -106,12 +138,11 @@ void SdlShow(const void* xfb, uint32_t width, uint32_t height) {
     if (SDL_LockTexture(gSdl.texture, nullptr, &pixels, &pitch) != 0) return;
     VIConvertFrameXrgb(xfb, width, height, static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
     SDL_UnlockTexture(gSdl.texture);
-    // However the window is sized, the picture keeps its shape, bordered in black.
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetRendererOutputSize(gSdl.renderer, &windowWidth, &windowHeight);
-    const Frontend::WindowRect fit = Frontend::FitPicture(windowWidth, windowHeight, static_cast<int>(width), static_cast<int>(height));
+    // However the window is sized, the picture keeps its shape, bordered in black; a picture that
+    // fills the window leaves no border to clear.
+    const Frontend::WindowRect fit = Frontend::FitPicture(gSdl.outputWidth, gSdl.outputHeight, static_cast<int>(width), static_cast<int>(height));
     const SDL_Rect shown{fit.x, fit.y, fit.w, fit.h};
-    SDL_RenderClear(gSdl.renderer);
+    if (fit.w != gSdl.outputWidth || fit.h != gSdl.outputHeight) SDL_RenderClear(gSdl.renderer);
     SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, &shown);
     SDL_RenderPresent(gSdl.renderer);
 }
@@ -152,6 +183,9 @@ void SdlPoll(void (*play)(const Host::InputEvent& event)) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: gSdl.pads.Close(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SdlKeepOutputSize();
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) gSdl.pads.Key(SDL_GetScancodeName(e.key.keysym.scancode), e.type == SDL_KEYDOWN);

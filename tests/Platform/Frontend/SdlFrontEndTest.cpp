@@ -75,6 +75,39 @@ TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
     EXPECT_EQ(MiddlePixel(window), 0u);
 }
 
+// The colour of the window's pixel at (x, y), as 0xRRGGBB.
+uint32_t PixelAt(SDL_Window* window, int x, int y) {
+    const SDL_Rect at = {x, y, 1, 1};
+    uint8_t rgb[4] = {};
+    if (SDL_RenderReadPixels(SDL_GetRenderer(window), &at, SDL_PIXELFORMAT_RGB24, rgb, 4) != 0) return 0xFFFFFFFFu;
+    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
+TEST_F(SdlFrontEndTest, AWindowMadeWiderKeepsThePicturesShapeBetweenBlackBands) {
+    // An NTSC picture of pure red (Y 81, U 90, V 240), shown, then the window made twice as wide as
+    // it: the picture keeps its 640 x 480 in the middle, with bands of 320 on either side.
+    static uint8_t xfb[640 * 480 * 2];
+    for (size_t i = 0; i < sizeof xfb; i += 4) {
+        xfb[i] = xfb[i + 2] = 81;
+        xfb[i + 1] = 90;
+        xfb[i + 3] = 240;
+    }
+    frontEnd_->show(xfb, 640, 480);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1280, 480);
+    Poll();
+    frontEnd_->show(xfb, 640, 480);
+    const struct {
+        int x, y;
+        uint32_t rgb;
+    } pixels[] = {{0, 240, 0u}, {319, 240, 0u}, {320, 240, 0xFF0000u}, {959, 240, 0xFF0000u}, {960, 240, 0u}, {1279, 0, 0u}};
+    for (const auto& p : pixels) EXPECT_EQ(PixelAt(window, p.x, p.y), p.rgb) << "at " << p.x << ", " << p.y;
+    // The window takes the picture's size again, as the cases after this one find it.
+    SDL_SetWindowSize(window, 640, 480);
+    Poll();
+}
+
 TEST_F(SdlFrontEndTest, TheWindowShowsTheSamePixelsAsTheFrameDumps) {
     // Y, U and V over their whole range, clamped colours among them, at a width that is not a whole
     // number of the XFB's 16-pixel blocks.
