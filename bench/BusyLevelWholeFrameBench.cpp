@@ -369,6 +369,8 @@ public:
         at.right = {1.0f, 0.0f, 0.0f};
         at.up = {0.0f, 1.0f, 0.0f};
         at.at = {0.0f, 0.0f, 1.0f};
+        // The cloud stands behind the figures, across the level from the camera, not around it.
+        at.pos = {1.0f, 2.0f, -6.0f};
         const xParticleBatchNS::internal_system& batch = xParticleBatchNS::systems[particles_->mBatchSysID];
         for (int tries = 0; tries < 64 && batch.units_used < kParticles; ++tries)
             particles_->Emit(static_cast<float>(kParticles - batch.units_used), at, 0);
