@@ -51,6 +51,7 @@
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EmitVolumeAsset.h"
 #include "Engine/Schema/LogicRecords.h"
