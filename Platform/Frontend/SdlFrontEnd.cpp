@@ -60,7 +60,7 @@ bool SdlInvisibleDriverUnasked(char* why, size_t whySize) {
     return true;
 }
 
-// Asked only when the window's size changes: a query every frame may cost a trip to the display.
+// Asked when the window's size changes, not at every frame.
 void SdlKeepOutputSize() { SDL_GetRendererOutputSize(gSdl.renderer, &gSdl.outputWidth, &gSdl.outputHeight); }
 
 // Whether the renderer is OpenGL drawn on the processor (a host without a graphics card: Mesa's
@@ -78,7 +78,9 @@ bool SdlRendererDrawsOnTheProcessor(SDL_Renderer* renderer) {
 
 // The window's renderer: SDL's choice, unless the user named one (SDL_RENDER_DRIVER) or SDL chose
 // OpenGL drawn on the processor. Then SDL's own software renderer copies the picture straight into
-// the window's shared image, which the display takes as it stands.
+// the window's shared image, which the display takes as it stands. Neither waits for the display's
+// vertical blank: the retrace already waits for the host's clock, and a second wait would add a
+// frame of delay, or halve the rate when the two drift apart.
 SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !SdlRendererDrawsOnTheProcessor(renderer)) return renderer;
@@ -96,8 +98,6 @@ bool SdlOpen(char* why, size_t whySize) {
         SDL_Quit();
         return false;
     }
-    // No waiting for the display's vertical blank: the retrace already waits for the host's clock,
-    // and a second wait would add a frame of delay, or halve the rate when the two drift apart.
     if (!(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
                                          SDL_WINDOW_RESIZABLE)) ||
         !(gSdl.renderer = SdlCreateRenderer(gSdl.window))) {
