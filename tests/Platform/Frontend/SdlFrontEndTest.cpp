@@ -44,15 +44,30 @@ protected:
 };
 bool SdlFrontEndTest::opened_ = false;
 
+// The window's pixels in `rect` (all of them when null) as RGB, rows `pitch` bytes apart: from its
+// renderer, or from the surface the display takes when the front end draws without one.
+bool ReadWindow(SDL_Window* window, const SDL_Rect* rect, uint8_t* rgb, int pitch) {
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) return SDL_RenderReadPixels(renderer, rect, SDL_PIXELFORMAT_RGB24, rgb, pitch) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    const SDL_Rect all = {0, 0, surface->w, surface->h}, r = rect ? *rect : all;
+    const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) + r.y * surface->pitch + r.x * surface->format->BytesPerPixel;
+    return SDL_ConvertPixels(r.w, r.h, surface->format->format, at, surface->pitch, SDL_PIXELFORMAT_RGB24, rgb, pitch) == 0;
+}
+
+// The colour of the window's pixel at (x, y), as 0xRRGGBB.
+uint32_t PixelAt(SDL_Window* window, int x, int y) {
+    const SDL_Rect at = {x, y, 1, 1};
+    uint8_t rgb[4] = {};
+    if (!ReadWindow(window, &at, rgb, 4)) return 0xFFFFFFFFu;
+    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
 // The colour of the window's middle pixel, as 0xRRGGBB.
 uint32_t MiddlePixel(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const SDL_Rect middle = {w / 2, h / 2, 1, 1};
-    uint8_t rgb[4] = {};
-    if (SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_RGB24, rgb, 4) != 0) return 0xFFFFFFFFu;
-    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+    return PixelAt(window, w / 2, h / 2);
 }
 
 TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
@@ -73,14 +88,6 @@ TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
     EXPECT_EQ(MiddlePixel(window), 0xFF0000u);
     frontEnd_->show(nullptr, 640, 528);
     EXPECT_EQ(MiddlePixel(window), 0u);
-}
-
-// The colour of the window's pixel at (x, y), as 0xRRGGBB.
-uint32_t PixelAt(SDL_Window* window, int x, int y) {
-    const SDL_Rect at = {x, y, 1, 1};
-    uint8_t rgb[4] = {};
-    if (SDL_RenderReadPixels(SDL_GetRenderer(window), &at, SDL_PIXELFORMAT_RGB24, rgb, 4) != 0) return 0xFFFFFFFFu;
-    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
 }
 
 TEST_F(SdlFrontEndTest, AWindowMadeWiderKeepsThePicturesShapeBetweenBlackBands) {
@@ -120,7 +127,7 @@ TEST_F(SdlFrontEndTest, TheWindowShowsTheSamePixelsAsTheFrameDumps) {
     VIConvertFrame(xfb, kWidth, kHeight, dumped.data());
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB24, shown.data(), kWidth * 3), 0) << SDL_GetError();
+    ASSERT_TRUE(ReadWindow(window, nullptr, shown.data(), kWidth * 3)) << SDL_GetError();
     EXPECT_TRUE(shown == dumped);
 }
 
