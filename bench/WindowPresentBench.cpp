@@ -1,9 +1,9 @@
 // Presenting one picture in the window, as every retrace does with the window open: a 640 x 480
-// picture of the external frame buffer handed to the window's front end, which converts it into its
-// streaming texture, draws that into the window and presents it. The window opens on the video
-// driver SDL_VIDEODRIVER names (SDL's dummy driver, which shows nothing, when none is named; x11
-// under a display); a build without the window skips it. The CPU time is the whole process's, the
-// threads a renderer draws on among it. Goal: under 1 ms a frame.
+// picture of the external frame buffer handed to the window's front end, which converts it into the
+// window's own surface (or a renderer's streaming texture, drawn into the window) and presents it.
+// The window opens on the video driver SDL_VIDEODRIVER names (SDL's dummy driver, which shows
+// nothing, when none is named; x11 under a display); a build without the window skips it. The CPU
+// time is the whole process's, the threads a renderer draws on among it. Goal: under 1 ms a frame.
 
 #include "Platform/Host/FrontEnd.h"
 
