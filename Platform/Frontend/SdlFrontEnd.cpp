@@ -21,7 +21,7 @@ struct SdlWindow {
     SDL_Texture* texture = nullptr;
     SDL_Surface* picture = nullptr; ///< without a renderer, the picture for a window not of its size
     uint32_t width = 0, height = 0; ///< of the texture or the picture's surface
-    int outputWidth = 0, outputHeight = 0; ///< the window's drawing area in pixels, as its last size change left it
+    int outputWidth = 0, outputHeight = 0; ///< the renderer's drawing area in pixels, as the window's last size change left it
     SDL_GameController* controllers[Frontend::kHostPads] = {};
     SDL_AudioDeviceID audio = 0; ///< 0: the host gives no sound; the window goes on without it
     Frontend::HostPads pads;
@@ -91,10 +91,9 @@ SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
     return nullptr;
 }
 
-// The window's drawing area as its last size change left it.
+// The renderer's drawing area as the window's last size change left it (a window surface knows its own).
 void SdlKeepOutputSize() {
     if (gSdl.renderer) SDL_GetRendererOutputSize(gSdl.renderer, &gSdl.outputWidth, &gSdl.outputHeight);
-    else SDL_GetWindowSizeInPixels(gSdl.window, &gSdl.outputWidth, &gSdl.outputHeight);
 }
 
 // A black window, shown.
