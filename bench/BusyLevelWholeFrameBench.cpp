@@ -2,15 +2,16 @@
 // eight: the scene's update (20 generic NPCs stepped by the NPC manager, each tree walking its patrol
 // of three points with the generic kind's steering), physics (100 crates dropped onto a fixed floor, then resting),
 // animation (the demo level's dancer and 200 figures posed), effects (the rain at its full amount and
-// 1,024 particles built into their quads), the UI (the HUD's 64 widgets updated and drawn) and the
-// picture (the busy level of GXDemoLevel.h: the figures skinned, shadowed, drawn with 50 blended
-// quads over them, the glow and the display copy). Each stage's time a frame is a counter
-// ("<stage>_ms") beside its share of the frame ("<stage>_pct"). Goal: under 8 ms a frame with eight
-// workers.
+// 1,024 particles built into their quads on the demo's draw models), the UI (the HUD's 64 widgets
+// updated and drawn) and the picture (the busy level of GXDemoLevel.h: the figures skinned, shadowed,
+// drawn, the particles and the rain's streaks over them in its 3-D viewport, 50 blended quads over
+// that, the glow and the display copy). Each stage's time a frame is a counter ("<stage>_ms") beside
+// its share of the frame ("<stage>_pct"); after the run, one picture without the effects and one with
+// each alone count the pixels each effect changes. Goal: under 8 ms a frame with eight workers.
 
 #include "bench/DemoFrameBenchRig.h"
 #include "bench/EffectBenchRecords.h"
-#include "bench/ImmediateModelBenchRig.h"
+#include "bench/DemoImmediateModel.h"
 #include "bench/TransformWidget.h"
 
 #include "Engine/Core/x/xAnim.h"
@@ -50,6 +51,7 @@
 #include "Engine/Game/zUI.h"
 #include "Engine/Game/zUIMgr.h"
 #include "Engine/Game/zViewport.h"
+#include "Engine/Schema/BTLeafRecords.h"
 #include "Engine/Schema/BehaviorTree.h"
 #include "Engine/Schema/EmitVolumeAsset.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -60,10 +62,12 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
+#include "Source/Engine/Graphics/Texture.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "Source/Engine/World/WorldPrivate.h"
 #include "Source/Engine/World/xOGModel.h"
 
 #include <benchmark/benchmark.h>
@@ -321,23 +325,32 @@ private:
 };
 
 
-// The rain and the particle system over the one viewport of the level, each drawing through an
-// immediate model of its own.
+// The demo's draw models the effects build on: the screen fades' coloured vertices in screen space
+// over everything, blended by alpha (the rain's streaks draw with them), and the ropes' coloured
+// vertices in the world with the depth test (the demo's sparks draw with them).
+constexpr DemoImmediateModelRecords kStreakModel = {0x0000000200000302, 0x0000000200000305, 0x0000000200000306};
+constexpr DemoImmediateModelRecords kParticleModel = {0x0000000200000DE5, 0x0000000200000DE8, 0x0000000200000DE9};
+
+// The rain and the particle system over the one viewport of the level, seen from the level's camera,
+// each building its quads every frame on a draw model of the demo into the primary scene, whose
+// immediate renderables the level's 3-D viewport then draws: the particles, then the streaks over
+// them on the screen's effect layer.
 class Effects {
 public:
-    Effects() {
+    explicit Effects(const GXScenes::DemoFrame& frame) {
+        made_ = rainModel_.Create(frame.Blobs(), kStreakModel) && particleModel_.Create(frame.Blobs(), kParticleModel) &&
+                scene_.Create(sceneMem_, sizeof sceneMem_, 1, 16, 0);
+        World::WorldPrivate::primaryScene = &scene_;
         savedViewports_ = zViewportNS::splitscreenCount;
         zViewportNS::splitscreenCount = 1;
         zViewport& v = zViewportNS::viewports[0];
         v.isActive = true;
         v.viewport3D.rect = {0, 0, 640, 480};
-        Math::Matrix43 camera = Math::_matIdentity;
-        camera.SetPos(0.0f, 0.0f, -20.0f);
-        v.viewport3D.SetCameraMatrix(camera);
+        v.viewport3D.SetCameraMatrix(frame.SceneViewport().cameraMat);
         // New streaks take their places from the game's generator, seeded as a game start seeds it.
         xrand_RandomInit();
         Rain::OnSceneEnter();
-        Rain::Local::sScreenImmProto = &rainModel_.model.proto;
+        Rain::Local::sScreenImmProto = rainModel_.Proto();
         RainBenchRecord(rainRecord_);
         rain_.Init(&rainRecord_);
         rain_.Setup();
@@ -352,11 +365,13 @@ public:
         particles_->typeID = FX::Particles::zFXParticleSystem::kTypeIndex;
         particles_->Construct(ParticleBenchRecord(static_cast<float>(kParticles)));
         particles_->BatchSetup(false);
-        xParticleBatchNS::systems[particles_->mBatchSysID].entity = &particleModel_.model.proto;
+        xParticleBatchNS::systems[particles_->mBatchSysID].entity = particleModel_.Proto();
         xMat4x3 at{};
         at.right = {1.0f, 0.0f, 0.0f};
         at.up = {0.0f, 1.0f, 0.0f};
         at.at = {0.0f, 0.0f, 1.0f};
+        // The cloud stands behind the figures, across the level from the camera, not around it.
+        at.pos = {1.0f, 2.0f, -6.0f};
         const xParticleBatchNS::internal_system& batch = xParticleBatchNS::systems[particles_->mBatchSysID];
         for (int tries = 0; tries < 64 && batch.units_used < kParticles; ++tries)
             particles_->Emit(static_cast<float>(kParticles - batch.units_used), at, 0);
@@ -371,22 +386,46 @@ public:
         zViewportNS::viewports[0].isActive = false;
         zViewportNS::splitscreenCount = savedViewports_;
         World::WorldPrivate::primaryScene = nullptr;
+        scene_.Destroy();
     }
     Effects(const Effects&) = delete;
     Effects& operator=(const Effects&) = delete;
+
+    /// Whether both draw models and the scene could be made.
+    bool Made() const { return made_; }
 
     void Update(float dt) {
         Rain::OnSceneUpdate(dt);
         xParticleBatchPreRender();
     }
 
+    /// Which of the effects the level's viewport draws.
+    void Show(bool particles, bool rain) {
+        showParticles_ = particles;
+        showRain_ = rain;
+    }
+    /// The level's 3-D viewport draws what the effects built this frame.
+    static void Draw(Graphics::Viewport& viewport, void* self) {
+        auto& e = *static_cast<Effects*>(self);
+        if (e.showParticles_) e.particleQuads_ += e.particleModel_.Draw(e.scene_, viewport);
+        if (e.showRain_) e.streakQuads_ += e.rainModel_.Draw(e.scene_, viewport);
+    }
+
     int Streaks() const { return Rain::Local::sNumScreenLines[0]; }
     int Particles() const { return xParticleBatchNS::systems[particles_->mBatchSysID].units_used; }
+    /// Quads handed to the draw models' shaders so far.
+    long long StreakQuads() const { return streakQuads_; }
+    long long ParticleQuads() const { return particleQuads_; }
 
 private:
+    DemoImmediateModel rainModel_;
+    DemoImmediateModel particleModel_;
+    alignas(16) unsigned char sceneMem_[16384];
+    Graphics::Scene scene_;
+    bool made_ = false;
+    bool showParticles_ = true, showRain_ = true;
+    long long streakQuads_ = 0, particleQuads_ = 0;
     int savedViewports_ = 0;
-    ImmediateModelBenchRig rainModel_{0};
-    ImmediateModelBenchRig particleModel_{1};
     Graphics::Texture rainTexture_{};
     Zozu::RainControl rainRecord_;
     Rain::zRainControl rain_;
@@ -459,6 +498,25 @@ private:
     double seconds_[kStageCount] = {};
 };
 
+// The picture's pixels (their luma) that differ between two pictures of 640 x 480.
+int ChangedPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int changed = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i += 2) changed += a[i] != b[i];
+    return changed;
+}
+
+// One more frame of the effects with the level's figures held still, drawn showing only the chosen
+// effects; the picture it shows.
+std::vector<uint8_t> PictureShowing(GXScenes::DemoFrame& frame, Effects& effects, bool particles, bool rain) {
+    effects.Update(kFrameTime);
+    effects.Show(particles, rain);
+    frame.Render();
+    Graphics::SceneGraph::RenderFrameEnd();
+    Memory::updateFrameAllocator.Reset();
+    effects.Show(true, true);
+    return std::vector<uint8_t>(frame.Shown(), frame.Shown() + 640 * 480 * 2);
+}
+
 void BM_BusyLevelWholeFrame(benchmark::State& state) {
     GXScenes::DemoFrame* frame = MadeDemoFrame();
     if (!frame) {
@@ -469,14 +527,18 @@ void BM_BusyLevelWholeFrame(benchmark::State& state) {
     const DemoDisplayBenchRig display;
     const EffectFrameMemory frameMemory;
     Physics::HavokStartup();
-    int bodies = 0, streaks = 0, particles = 0;
+    int bodies = 0, streaks = 0, particles = 0, particlePixels = 0, streakPixels = 0;
+    long long streakQuads = 0, particleQuads = 0;
+    bool effectsMade = false;
     float walked = 0.0f;
     {
         Patrols npcs;
         Props props;
-        Effects effects;
+        Effects effects(*frame);
         Hud hud;
+        effectsMade = effects.Made();
         frame->SetBusy(true);
+        frame->SetOverlay(effectsMade ? &Effects::Draw : nullptr, &effects);
         StageClock clock;
         for (auto _ : state) {
             clock.Time(kSceneUpdate, [&] { npcs.Update(kFrameTime); });
@@ -492,22 +554,38 @@ void BM_BusyLevelWholeFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(frame->ShownByte());
         }
         clock.Report(state);
+        streakQuads = effects.StreakQuads();
+        particleQuads = effects.ParticleQuads();
+        // Where each effect shows: the picture without either against the picture with only it.
+        if (effectsMade) {
+            const std::vector<uint8_t> bare = PictureShowing(*frame, effects, false, false);
+            particlePixels = ChangedPixels(bare, PictureShowing(*frame, effects, true, false));
+            streakPixels = ChangedPixels(bare, PictureShowing(*frame, effects, false, true));
+        }
         bodies = props.Bodies();
         streaks = effects.Streaks();
         walked = npcs.Walked();
         particles = effects.Particles();
+        frame->SetOverlay(nullptr, nullptr);
         frame->SetBusy(false);
     }
     Physics::HavokShutdown();
+    if (!effectsMade) state.SkipWithError("the effects' draw models cannot be made from the demo's records");
     if (frame->LitPixels() < 3072) state.SkipWithError("the busy level's frame shows nothing");
     // The first frame only sets each patrol out; after a few the NPCs are on their way.
     if (state.iterations() >= 10 && walked <= 0.0f) state.SkipWithError("the NPCs stood still");
+    if (streakPixels == 0) state.SkipWithError("the rain's streaks do not reach the picture");
+    if (particlePixels == 0) state.SkipWithError("the particles do not reach the picture");
     state.counters["frame_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["goal_s"] = kWholeFrameGoalSeconds;
     state.counters["bodies"] = bodies;
     state.counters["streaks"] = streaks;
     state.counters["particles"] = particles;
     state.counters["npc_walked"] = walked;
+    state.counters["streak_quads"] = benchmark::Counter(static_cast<double>(streakQuads), benchmark::Counter::kAvgIterations);
+    state.counters["particle_quads"] = benchmark::Counter(static_cast<double>(particleQuads), benchmark::Counter::kAvgIterations);
+    state.counters["streak_pixels"] = streakPixels;
+    state.counters["particle_pixels"] = particlePixels;
 }
 BENCHMARK(BM_BusyLevelWholeFrame)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

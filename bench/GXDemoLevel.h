@@ -100,6 +100,25 @@ private:
     std::map<uint64_t, std::vector<unsigned char>> blobs_;
 };
 
+// A generic shader made from its record's four state tables, each copied into the engine's heap.
+inline bool CreateGenericShader(const DemoBlobs& blobs, uint64_t uid, Graphics::GenericShader& shader, void* (&tablesCopy)[4]) {
+    const std::vector<unsigned char>& shaderBlob = blobs.Bytes(uid);
+    if (shaderBlob.size() < sizeof(World::GenericShaderAsset)) return false;
+    const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(shaderBlob.data());
+    const StateOpTableAsset* tables[4] = {&rec.shaderOps, &rec.materialOps, &rec.geomOps, &rec.rendOps};
+    for (int i = 0; i < 4; ++i) {
+        const int size = tables[i]->stateSize.Get();
+        const uint32_t at = tables[i]->states.Word();
+        if (size <= 0 || at > shaderBlob.size() || static_cast<size_t>(size) > shaderBlob.size() - at) return false;
+        tablesCopy[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
+        if (!tablesCopy[i]) return false;
+        std::memcpy(tablesCopy[i], shaderBlob.data() + at, static_cast<size_t>(size));
+    }
+    shader.Create(uid, rec.featureFlags.Get(), tablesCopy[0], rec.shaderOps.stateSize.Get(), tablesCopy[1], rec.materialOps.stateSize.Get(),
+                  tablesCopy[2], rec.geomOps.stateSize.Get(), tablesCopy[3], rec.rendOps.stateSize.Get(), nullptr, 0, nullptr, rec.flags.Get());
+    return true;
+}
+
 // The dancer's three joints stand one unit apart; a pose turns each about z by the sway angle,
 // the turns adding up the chain.
 inline void PoseDancer(Math::Matrix43 (&joints)[3], float sway) {
@@ -157,6 +176,18 @@ public:
 
     /// The frames drawn so far, which pose the dancers.
     void SetFrameCount(int frames) { frame_ = frames; }
+
+    /// What the level's 3-D viewport draws after its scene and shadows (the effects a game frame
+    /// draws into it); null: nothing more.
+    using Overlay = void (*)(Graphics::Viewport& viewport, void* context);
+    void SetOverlay(Overlay draw, void* context) {
+        overlay_ = draw;
+        overlayContext_ = context;
+    }
+    /// The 3-D viewport the level is seen through: the game's start camera.
+    const Graphics::Viewport& SceneViewport() const { return viewport3D_; }
+    /// The demo's records the level was made of.
+    const DemoBlobs& Blobs() const { return blobs_; }
 
     /// One frame: the figures posed, then drawn.
     void Draw() {
@@ -240,6 +271,7 @@ private:
             const auto receiveStart = std::chrono::steady_clock::now();
             shadowView_.DrawReceivers(&v);
             shadowSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - receiveStart).count();
+            if (overlay_) overlay_(v, overlayContext_);
         }
         v.Finish();
     }
@@ -326,23 +358,7 @@ private:
     }
 
     // The quad's material: a white tint and the checker texture, drawn by the one generic shader.
-    // A generic shader made from its record's four state tables.
-    bool CreateShader(uint64_t uid, Graphics::GenericShader& shader, void* (&tablesCopy)[4]) {
-        const std::vector<unsigned char>& shaderBlob = blobs_.Bytes(uid);
-        const auto& rec = *reinterpret_cast<const World::GenericShaderAsset*>(shaderBlob.data());
-        const StateOpTableAsset* tables[4] = {&rec.shaderOps, &rec.materialOps, &rec.geomOps, &rec.rendOps};
-        for (int i = 0; i < 4; ++i) {
-            const int size = tables[i]->stateSize.Get();
-            const uint32_t at = tables[i]->states.Word();
-            if (size <= 0 || at > shaderBlob.size() || static_cast<size_t>(size) > shaderBlob.size() - at) return false;
-            tablesCopy[i] = Memory::AllocGlobalHeap(static_cast<uint32_t>(size), Memory::GlobalHeapMain, 16, eMemMgrTag_Graphics, false);
-            if (!tablesCopy[i]) return false;
-            std::memcpy(tablesCopy[i], shaderBlob.data() + at, static_cast<size_t>(size));
-        }
-        shader.Create(uid, rec.featureFlags.Get(), tablesCopy[0], rec.shaderOps.stateSize.Get(), tablesCopy[1], rec.materialOps.stateSize.Get(),
-                      tablesCopy[2], rec.geomOps.stateSize.Get(), tablesCopy[3], rec.rendOps.stateSize.Get(), nullptr, 0, nullptr, rec.flags.Get());
-        return true;
-    }
+    bool CreateShader(uint64_t uid, Graphics::GenericShader& shader, void* (&tablesCopy)[4]) { return CreateGenericShader(blobs_, uid, shader, tablesCopy); }
 
     bool CreateMaterial() {
         if (!CreateShader(kShaderRecord, shader_, shaderTables_)) return false;
@@ -642,6 +658,8 @@ private:
     double shadowSeconds_ = 0.0;
     int shadowTexels_ = 0;
     bool busy_ = false;
+    Overlay overlay_ = nullptr;
+    void* overlayContext_ = nullptr;
     Graphics::Geometry* figureGeoms_[kFigures] = {};
     Math::Matrix43 figureJoints_[kFigures][3];
     Graphics::Renderable3DTransform figureXforms_[kFigures];

@@ -1,6 +1,6 @@
 // The window's share of a frame that is ours: converting a 640x480 YUV picture into the 32-bit words
-// its streaming texture takes (the upload and the present are the host's). Goal: well under the
-// 1 ms that presenting a frame may cost.
+// its surface or streaming texture takes (the present is the host's), in the build the processor
+// runs (VYRN_VI_AVX2=0: the SSE2 one). Goal: well under the 1 ms that presenting a frame may cost.
 
 #include "Platform/Console/VI/VIFrameDump.h"
 

@@ -17,9 +17,11 @@ constexpr int kSdlStartWidth = 640, kSdlStartHeight = 480;
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr; ///< null: the picture goes straight into the window's own surface
     SDL_Texture* texture = nullptr;
-    uint32_t width = 0, height = 0; ///< of the texture
+    SDL_Surface* picture = nullptr; ///< without a renderer, the picture for a window not of its size
+    uint32_t width = 0, height = 0; ///< of the texture or the picture's surface
+    int outputWidth = 0, outputHeight = 0; ///< the renderer's drawing area in pixels, as the window's last size change left it
     SDL_GameController* controllers[Frontend::kHostPads] = {};
     SDL_AudioDeviceID audio = 0; ///< 0: the host gives no sound; the window goes on without it
     Frontend::HostPads pads;
@@ -59,6 +61,56 @@ bool SdlInvisibleDriverUnasked(char* why, size_t whySize) {
     return true;
 }
 
+// Whether the renderer is OpenGL drawn on the processor (a host without a graphics card: Mesa's
+// llvmpipe or softpipe), which spends milliseconds of the processor's time a frame sampling the
+// picture's texture onto the window and reading the result back for the display.
+bool SdlRendererDrawsOnTheProcessor(SDL_Renderer* renderer) {
+    constexpr unsigned int kGlRendererName = 0x1F01;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRendererName)) : nullptr;
+    return name && (SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") || SDL_strstr(name, "Software Rasterizer"));
+}
+
+// The window's renderer: SDL's choice, unless the user named none (SDL_RENDER_DRIVER) and SDL chose
+// one that draws on the processor, its software renderer or OpenGL drawn by Mesa. Then there is no
+// renderer: the picture is converted straight into the window's own surface, which the display takes
+// as it stands, with no texture to copy it from. Neither waits for the display's vertical blank: the
+// retrace already waits for the host's clock, and a second wait would add a frame of delay, or halve
+// the rate when the two drift apart.
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return renderer;
+    SDL_RendererInfo info{};
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software && !SdlRendererDrawsOnTheProcessor(renderer)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return nullptr;
+}
+
+// The renderer's drawing area as the window's last size change left it (a window surface knows its own).
+void SdlKeepOutputSize() {
+    if (gSdl.renderer) SDL_GetRendererOutputSize(gSdl.renderer, &gSdl.outputWidth, &gSdl.outputHeight);
+}
+
+// A black window, shown.
+bool SdlClearWindow() {
+    if (gSdl.renderer) {
+        SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(gSdl.renderer);
+        SDL_RenderPresent(gSdl.renderer);
+        return true;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(gSdl.window);
+    if (!surface) return false;
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(gSdl.window);
+    return true;
+}
+
 bool SdlOpen(char* why, size_t whySize) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::snprintf(why, whySize, "%s", SDL_GetError());
@@ -69,51 +121,87 @@ bool SdlOpen(char* why, size_t whySize) {
         return false;
     }
     if (!(gSdl.window = SDL_CreateWindow("vyrn", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kSdlStartWidth, kSdlStartHeight,
-                                         SDL_WINDOW_RESIZABLE)) ||
-        !(gSdl.renderer = SDL_CreateRenderer(gSdl.window, -1, 0))) {
+                                         SDL_WINDOW_RESIZABLE))) {
         std::snprintf(why, whySize, "%s", SDL_GetError());
         return false;
     }
-    SDL_SetRenderDrawColor(gSdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(gSdl.renderer);
-    SDL_RenderPresent(gSdl.renderer);
+    gSdl.renderer = SdlCreateRenderer(gSdl.window);
+    if (!SdlClearWindow()) {
+        std::snprintf(why, whySize, "%s", SDL_GetError());
+        return false;
+    }
+    SdlKeepOutputSize();
     SdlOpenAudio();
     return true;
 }
 
-// The texture and the window take the size of a picture of another size. The texture's pixels are
-// 32-bit words, which renderers take as they stand, so a frame is converted once and copied once.
+// The texture (or, without a renderer, the picture's own surface) and the window take the size of a
+// picture of another size. Their pixels are 32-bit words, which renderers and blits take as they
+// stand, so a frame is converted once and copied at most once.
 bool SdlFitPicture(uint32_t width, uint32_t height) {
-    if (gSdl.texture && width == gSdl.width && height == gSdl.height) return true;
+    if ((gSdl.texture || gSdl.picture) && width == gSdl.width && height == gSdl.height) return true;
     if (gSdl.texture) SDL_DestroyTexture(gSdl.texture);
-    gSdl.texture = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, static_cast<int>(width),
-                                     static_cast<int>(height));
+    if (gSdl.picture) SDL_FreeSurface(gSdl.picture);
+    gSdl.texture = nullptr;
+    gSdl.picture = nullptr;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (gSdl.renderer) gSdl.texture = SDL_CreateTexture(gSdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    else gSdl.picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     gSdl.width = width;
     gSdl.height = height;
-    if (!gSdl.texture) {
+    if (!gSdl.texture && !gSdl.picture) {
         std::fprintf(stderr, "vyrn: window: no picture of %ux%u: %s\n", width, height, SDL_GetError());
         return false;
     }
-    SDL_SetWindowSize(gSdl.window, static_cast<int>(width), static_cast<int>(height));
+    SDL_SetWindowSize(gSdl.window, w, h);
+    SdlKeepOutputSize();
     return true;
+}
+
+// However the window is sized, the picture keeps its shape, bordered in black.
+SDL_Rect SdlShownRect(int windowWidth, int windowHeight) {
+    const Frontend::WindowRect fit = Frontend::FitPicture(windowWidth, windowHeight, static_cast<int>(gSdl.width), static_cast<int>(gSdl.height));
+    return SDL_Rect{fit.x, fit.y, fit.w, fit.h};
+}
+
+void SdlShowThroughRenderer(const void* xfb) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(gSdl.texture, nullptr, &pixels, &pitch) != 0) return;
+    VIConvertFrameXrgb(xfb, gSdl.width, gSdl.height, static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
+    SDL_UnlockTexture(gSdl.texture);
+    const SDL_Rect shown = SdlShownRect(gSdl.outputWidth, gSdl.outputHeight);
+    // A picture that fills the window leaves no border to clear.
+    if (shown.w != gSdl.outputWidth || shown.h != gSdl.outputHeight) SDL_RenderClear(gSdl.renderer);
+    SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, &shown);
+    SDL_RenderPresent(gSdl.renderer);
+}
+
+// A window of the picture's size and pixel format takes the converted frame straight into its
+// surface; any other is drawn from the picture's surface, scaled and converted by SDL.
+void SdlShowOnWindowSurface(const void* xfb) {
+    SDL_Surface* surface = SDL_GetWindowSurface(gSdl.window);
+    if (!surface) return;
+    const SDL_Rect shown = SdlShownRect(surface->w, surface->h);
+    const bool straight = shown.w == surface->w && shown.h == surface->h && static_cast<uint32_t>(shown.w) == gSdl.width &&
+                          static_cast<uint32_t>(shown.h) == gSdl.height && surface->format->format == SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* target = straight ? surface : gSdl.picture;
+    if (SDL_LockSurface(target) != 0) return;
+    VIConvertFrameXrgb(xfb, gSdl.width, gSdl.height, static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch));
+    SDL_UnlockSurface(target);
+    if (!straight) {
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_Rect into = shown;
+        SDL_BlitScaled(gSdl.picture, nullptr, surface, &into);
+    }
+    SDL_UpdateWindowSurface(gSdl.window);
 }
 
 void SdlShow(const void* xfb, uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > kSdlMaxWidth || height > kSdlMaxHeight) return;
     if (!SdlFitPicture(width, height)) return;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(gSdl.texture, nullptr, &pixels, &pitch) != 0) return;
-    VIConvertFrameXrgb(xfb, width, height, static_cast<uint8_t*>(pixels), static_cast<size_t>(pitch));
-    SDL_UnlockTexture(gSdl.texture);
-    // However the window is sized, the picture keeps its shape, bordered in black.
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GetRendererOutputSize(gSdl.renderer, &windowWidth, &windowHeight);
-    const Frontend::WindowRect fit = Frontend::FitPicture(windowWidth, windowHeight, static_cast<int>(width), static_cast<int>(height));
-    const SDL_Rect shown{fit.x, fit.y, fit.w, fit.h};
-    SDL_RenderClear(gSdl.renderer);
-    SDL_RenderCopy(gSdl.renderer, gSdl.texture, nullptr, &shown);
-    SDL_RenderPresent(gSdl.renderer);
+    if (gSdl.renderer) SdlShowThroughRenderer(xfb);
+    else SdlShowOnWindowSurface(xfb);
 }
 
 int SdlPadOf(SDL_JoystickID id) {
@@ -152,6 +240,9 @@ void SdlPoll(void (*play)(const Host::InputEvent& event)) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: gSdl.pads.Close(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SdlKeepOutputSize();
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (!e.key.repeat) gSdl.pads.Key(SDL_GetScancodeName(e.key.keysym.scancode), e.type == SDL_KEYDOWN);

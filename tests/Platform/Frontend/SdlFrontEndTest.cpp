@@ -44,15 +44,30 @@ protected:
 };
 bool SdlFrontEndTest::opened_ = false;
 
+// The window's pixels in `rect` (all of them when null) as RGB, rows `pitch` bytes apart: from its
+// renderer, or from the surface the display takes when the front end draws without one.
+bool ReadWindow(SDL_Window* window, const SDL_Rect* rect, uint8_t* rgb, int pitch) {
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) return SDL_RenderReadPixels(renderer, rect, SDL_PIXELFORMAT_RGB24, rgb, pitch) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return false;
+    const SDL_Rect all = {0, 0, surface->w, surface->h}, r = rect ? *rect : all;
+    const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) + r.y * surface->pitch + r.x * surface->format->BytesPerPixel;
+    return SDL_ConvertPixels(r.w, r.h, surface->format->format, at, surface->pitch, SDL_PIXELFORMAT_RGB24, rgb, pitch) == 0;
+}
+
+// The colour of the window's pixel at (x, y), as 0xRRGGBB.
+uint32_t PixelAt(SDL_Window* window, int x, int y) {
+    const SDL_Rect at = {x, y, 1, 1};
+    uint8_t rgb[4] = {};
+    if (!ReadWindow(window, &at, rgb, 4)) return 0xFFFFFFFFu;
+    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
 // The colour of the window's middle pixel, as 0xRRGGBB.
 uint32_t MiddlePixel(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_GetRenderer(window);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const SDL_Rect middle = {w / 2, h / 2, 1, 1};
-    uint8_t rgb[4] = {};
-    if (SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_RGB24, rgb, 4) != 0) return 0xFFFFFFFFu;
-    return uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+    return PixelAt(window, w / 2, h / 2);
 }
 
 TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
@@ -75,6 +90,31 @@ TEST_F(SdlFrontEndTest, TheWindowShowsThePictureAtItsSize) {
     EXPECT_EQ(MiddlePixel(window), 0u);
 }
 
+TEST_F(SdlFrontEndTest, AWindowMadeWiderKeepsThePicturesShapeBetweenBlackBands) {
+    // An NTSC picture of pure red (Y 81, U 90, V 240), shown, then the window made twice as wide as
+    // it: the picture keeps its 640 x 480 in the middle, with bands of 320 on either side.
+    static uint8_t xfb[640 * 480 * 2];
+    for (size_t i = 0; i < sizeof xfb; i += 4) {
+        xfb[i] = xfb[i + 2] = 81;
+        xfb[i + 1] = 90;
+        xfb[i + 3] = 240;
+    }
+    frontEnd_->show(xfb, 640, 480);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1280, 480);
+    Poll();
+    frontEnd_->show(xfb, 640, 480);
+    const struct {
+        int x, y;
+        uint32_t rgb;
+    } pixels[] = {{0, 240, 0u}, {319, 240, 0u}, {320, 240, 0xFF0000u}, {959, 240, 0xFF0000u}, {960, 240, 0u}, {1279, 0, 0u}};
+    for (const auto& p : pixels) EXPECT_EQ(PixelAt(window, p.x, p.y), p.rgb) << "at " << p.x << ", " << p.y;
+    // The window takes the picture's size again, as the cases after this one find it.
+    SDL_SetWindowSize(window, 640, 480);
+    Poll();
+}
+
 TEST_F(SdlFrontEndTest, TheWindowShowsTheSamePixelsAsTheFrameDumps) {
     // Y, U and V over their whole range, clamped colours among them, at a width that is not a whole
     // number of the XFB's 16-pixel blocks.
@@ -87,7 +127,7 @@ TEST_F(SdlFrontEndTest, TheWindowShowsTheSamePixelsAsTheFrameDumps) {
     VIConvertFrame(xfb, kWidth, kHeight, dumped.data());
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), nullptr, SDL_PIXELFORMAT_RGB24, shown.data(), kWidth * 3), 0) << SDL_GetError();
+    ASSERT_TRUE(ReadWindow(window, nullptr, shown.data(), kWidth * 3)) << SDL_GetError();
     EXPECT_TRUE(shown == dumped);
 }
 
