@@ -75,6 +75,12 @@ zNPCBase::~zNPCBase() {
     });
 }
 
+void zNPCBase::Deactivate() {
+    BaseDeactivate();
+    EndInLevel();
+    xOGEntity::Deactivate();
+}
+
 void zNPCBase::UpdateRender() {
     if (npcEntity) npcEntity->UpdateRender();
 }
@@ -187,6 +193,15 @@ void zNPCBase::BaseDeactivate() {
         if (t->steeringCreator) Release(npcSteering, &npcStatus);
     }
     if (wasActive && Host::TraceOn(Host::Trace::Npc)) Host::TracePrint(Host::Trace::Npc, "npc 0x%016llX deactivate", static_cast<unsigned long long>(id));
+}
+
+void zNPCBase::EndInLevel() {
+    Uninitialize(&npcStatus);
+    if (zNPCComponent* body = npcEntity; body && body->owner) {
+        body->Detached(&npcStatus);
+        body->owner = nullptr;
+    }
+    npcEntity = nullptr;
 }
 
 void zNPCBase::DetachAllComponents(zNPCStatus* status) {

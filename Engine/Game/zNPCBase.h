@@ -47,6 +47,9 @@ public:
     /// An NPC that goes away leaves the players' enemy registries.
     ~zNPCBase() override;
     void UpdateRender() override;
+    /// Its pack unloads: the NPC ends in its level first (nothing more when the scene's exit already
+    /// ended it), so its body's model never outlives it.
+    void Deactivate() override;
 
     /// Takes its type and record, finds its model and character records, and restores itself from
     /// the record; a record whose model cannot be found leaves the NPC unloaded (never present).
@@ -105,6 +108,9 @@ public:
     bool BaseActivate();
     /// Detaches and frees the components `BaseActivate` made and takes the entity out of the world.
     void BaseDeactivate();
+    /// Undoes what its kind's `Initialize` made and detaches its body, whose model goes with it; the
+    /// NPC keeps no body. Run again, it finds nothing left to undo.
+    void EndInLevel();
     void AllAttached();
     void PreUpdateAllComponents(float dt);
     void PostUpdateAllComponents(float dt);

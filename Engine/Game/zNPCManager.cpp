@@ -73,14 +73,7 @@ void zNPCManager::SceneReset() {
 
 void zNPCManager::SceneExit() {
     ForEachNPC([](zNPCBase* npc) { npc->BaseDeactivate(); });
-    ForEachNPC([](zNPCBase* npc) {
-        npc->Uninitialize(&npc->npcStatus);
-        if (zNPCComponent* entity = npc->npcEntity; entity && entity->owner) {
-            entity->Detached(&npc->npcStatus);
-            entity->owner = nullptr;
-        }
-        npc->npcEntity = nullptr;
-    });
+    ForEachNPC([](zNPCBase* npc) { npc->EndInLevel(); });
     ForEachGroup([](zNPCGroupBase* group) { group->Uninitialize(); });
     // The block goes with the scene's memory level.
     factory.~zFactory();

@@ -206,6 +206,24 @@ TEST_F(Ju01PackTest, ResetsKeepTheNPCBodiesListedAndLeavingTheLevelTakesThemAllO
     EXPECT_TRUE(g_npcEntityModelUpdater.Empty());
 }
 
+// The level loaded, left and loaded again in one run, with no NPC manager to end its NPCs: their
+// packs' unloading gives back their bodies' models, so the asset memory is as it started after each
+// leave and the second load makes the level as the first did.
+TEST_F(Ju01PackTest, TheLevelLeftLoadsAgainAndEachLeaveGivesTheAssetMemoryBack) {
+    gNPCManager.ModulePrepUse(); // the NPC kinds learn that they have bodies, as at the program's start
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(LoadScene(PackText(), kDemoDir)) << load;
+        const auto* npc = Find<zNPCBase>(kAlwaysUpdatingNPC);
+        ASSERT_TRUE(npc && npc->npcEntity && npc->npcEntity->ogModel) << load;
+        Graphics::ClearMovieQueue();
+        LeaveScene();
+        EXPECT_TRUE(g_npcEntityModelUpdater.Empty()) << load;
+        // The work volume keeps the disc's domain directory the boot read; the packs' volumes are empty.
+        EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_MAIN)) << load;
+        EXPECT_TRUE(AtStart(Domains::MEMVOL_IDX_TRACK)) << load;
+    }
+}
+
 TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
     ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
     auto* walkway = Find<xBSP>(0x0000000200000140);

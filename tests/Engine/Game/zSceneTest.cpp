@@ -167,11 +167,13 @@ protected:
         xSTStartup();
         Util::g_rttidDataTable[kScaleformType].createCB = &CreateMovie;
         sceneFade = SceneFade{};
+        SoundFadeAtRest();
         gCallbacks = 0;
     }
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
         sceneFade = SceneFade{};
+        SoundFadeAtRest();
         // The loaded scene's table goes with the test, so that no later test reads its freed assets.
         xSTShutdown();
         LoaderTest::TearDown();
@@ -204,6 +206,14 @@ protected:
                "\n  u32 0\n  u64 0x50\nblob 0x50 ScaleformPlayer\n  u64 0x50\n  type ScaleformPlayer\n  u16 0 1\n  pad 1024\n";
     }
     static zSoundModule& Sound() { return *GlobalGetSoundModule(); }
+    /// The sound's master fade at rest, as the program starts with it (the one sound module has no
+    /// reset of it): a fade-in still running from elsewhere would be kept over the scene's own.
+    static void SoundFadeAtRest() {
+        zSoundModule& s = Sound();
+        s.fadeFraction = s.fadeCurrentTime = s.beforeFadeInTime = 0.0f;
+        s.fadeTotalTime = 1.0f;
+        s.isFadeIn = false;
+    }
 };
 
 TEST_F(zSceneFadeTest, TheSetUpFadesInFromBlackOverOneSecond) {

@@ -29,6 +29,13 @@ protected:
     void TearDown() override {
         globals.NoSoundFX = false;
         globals.unpauseFromSystem = false;
+        // The program's one sound module has no reset of its master fade: the fade a case left
+        // running goes back to rest as the program starts with it, so the next scene's fade-in starts.
+        sound_->fadeFraction = 0.0f;
+        sound_->fadeCurrentTime = sound_->beforeFadeInTime = 0.0f;
+        sound_->fadeTotalTime = 1.0f;
+        sound_->isFadeIn = false;
+        sound_->hackFadeInUITime = sound_->hackFadeInUIMusicTime = 0.0f;
         EngineTest::TearDown();
     }
     // Frames of a quarter second each (exact in binary).

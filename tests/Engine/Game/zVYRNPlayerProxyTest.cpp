@@ -4,9 +4,11 @@
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
+#include "Engine/Game/zViewport.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -34,7 +36,8 @@ public:
 };
 
 // A floor whose top is at y = 0, owned by a ground object; the player is a ball of radius 0.5 whose
-// frame position is its centre.
+// frame position is its centre. Viewport 0 shows the level's follow camera, which sets the player no
+// view planes: whatever camera an earlier scene left there stays out of the solve.
 class zVYRNPlayerProxyTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -42,6 +45,11 @@ protected:
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         world_ = xHavok_GetWorld();
+        savedCamera_ = zViewportNS::viewports[0].zcam;
+        zViewportNS::viewports[0].zcam = &camera_;
+        camera_.camGroup.viewportIndex = 0;
+        camera_.SceneEnter(nullptr);
+        camera_.zCamSceneSetup();
         ball_ = PhysicsShape::createSphere(0.5f);
         ground_.typeID = 58;
         ground_.baseFlags = kBaseIsEntity;
@@ -61,6 +69,8 @@ protected:
         player_.pCharacterProxy->removeReference();
         for (PhysicsBody* b : bodies_) b->removeReference();
         ball_->removeReference();
+        camera_.SceneExit();
+        zViewportNS::viewports[0].zcam = savedCamera_;
         Physics::HavokShutdown();
         EngineTest::TearDown();
     }
@@ -97,6 +107,8 @@ protected:
     ProxyStepPlayer player_;
     xEntFrame frame_{};
     zVYRNPlayerCharacterProxyCollisionListener* listener_ = nullptr;
+    zCam camera_;
+    zCam* savedCamera_ = nullptr;
 };
 
 TEST_F(zVYRNPlayerProxyTest, APlayerPutOnAFloorHasSupportFromTheFirstFrameAndWalkableGroundFromTheSecond) {
@@ -137,6 +149,7 @@ TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
     PhysicsShape* small = PhysicsShape::createBox(Vec3{0.25f, 0.25f, 0.25f});
     PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, &debris);
     small->removeReference();
+    ASSERT_TRUE(camera_.IsFollowCamera());
     Listen();
     player_.LoadCheckPointB({0.0f, 0.55f, 0.0f}, 0.0f);
     for (int i = 0; i < 30; ++i) Frame({0.05f, 0.0f, 0.0f}); // 3 u/s for half a second

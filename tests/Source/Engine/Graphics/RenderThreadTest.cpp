@@ -4,6 +4,7 @@
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/Graphics/GraphicsModules.h"
 #include "Source/Engine/Graphics/Node.h"
+#include "Source/Engine/Graphics/RenderTarget.h"
 #include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
 #include "Source/Engine/System/ModuleManager.h"
@@ -38,6 +39,9 @@ protected:
         System::ModuleRegistrator::size = 0;
         Memory::CreateFrameAllocators();
         Graphics::RenderModule::InitCriticalSection();
+        // The frame's retrace is its own: no picture an earlier case's screen target finished waits
+        // for its flip, as at the program's start.
+        Graphics::ScreenRenderTargetWii::delayedFlipPending = false;
         postRetrace = VISetPostRetraceCallback(nullptr);
         VISetPostRetraceCallback(postRetrace);
     }

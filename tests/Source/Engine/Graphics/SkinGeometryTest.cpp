@@ -92,6 +92,9 @@ class SkinGeometryTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The draws run the pipe's stages as the program's start sets them, which sample texture map
+        // 0: no map an earlier case loaded (with texels it has since freed) may still be named.
+        GXInternal::ResetPipe();
         Memory::InitializePhysicalMemory();
         buildMemoryModule->RenderStartup(0);
     }
