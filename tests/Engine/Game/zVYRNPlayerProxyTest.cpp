@@ -4,7 +4,9 @@
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Game/zCamFollow.h"
 #include "Engine/Game/zCommonPlayer.h"
+#include "Engine/Game/zViewport.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -37,8 +39,12 @@ public:
 // frame position is its centre.
 class zVYRNPlayerProxyTest : public EngineTest {
 protected:
+    // Viewport 0 shows a follow camera, which puts no walls of its view in the proxy's way: those
+    // walls follow whatever camera and party an earlier scene left.
     void SetUp() override {
         EngineTest::SetUp();
+        follow_.create();
+        zViewportGetCamera(0)->camGroup.primary = &follow_;
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         world_ = xHavok_GetWorld();
@@ -62,6 +68,7 @@ protected:
         for (PhysicsBody* b : bodies_) b->removeReference();
         ball_->removeReference();
         Physics::HavokShutdown();
+        zViewportGetCamera(0)->camGroup.primary = nullptr;
         EngineTest::TearDown();
     }
     PhysicsBody* AddBody(PhysicsShape* shape, const Vec3& at, PhysicsKit::MotionType motion, xBase* owner) {
@@ -97,6 +104,7 @@ protected:
     ProxyStepPlayer player_;
     xEntFrame frame_{};
     zVYRNPlayerCharacterProxyCollisionListener* listener_ = nullptr;
+    zCamFollow follow_;
 };
 
 TEST_F(zVYRNPlayerProxyTest, APlayerPutOnAFloorHasSupportFromTheFirstFrameAndWalkableGroundFromTheSecond) {
