@@ -168,6 +168,14 @@ protected:
         Util::g_rttidDataTable[kScaleformType].createCB = &CreateMovie;
         sceneFade = SceneFade{};
         gCallbacks = 0;
+        // A master fade an earlier scene began runs on until the sound module's frames end it, and a
+        // fade-in under way is not begun again: the case starts with none, as the module starts.
+        zSoundModule& sound = Sound();
+        sound.fadeFraction = 0.0f;
+        sound.fadeCurrentTime = 0.0f;
+        sound.fadeTotalTime = 1.0f;
+        sound.isFadeIn = false;
+        sound.beforeFadeInTime = 0.0f;
     }
     void TearDown() override {
         if (globals.sceneCur) zSceneExit(0);
