@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zMain.h"
+#include "Engine/Game/zNGLoadingScreen.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 
 #include <string>
@@ -23,7 +24,12 @@ protected:
     }
     void TearDown() override {
         StopTrace();
-        if (globals.sceneCur) zSceneExit(0);
+        if (globals.sceneCur) {
+            zSceneExit(0);
+            // The exit puts up the loading screen of the next scene's load, which holds the pads until
+            // that load ends; the case makes no next scene, so the screen ends here.
+            gNGLoadingScreen.Stop();
+        }
         xSerialShutdown();
         xSTShutdown();
         LogicTest::TearDown();
