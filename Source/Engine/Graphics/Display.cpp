@@ -121,8 +121,9 @@ void Display::Destroy() {
     const int fbSize = gRenderMode ? static_cast<int>(FrameBufferSize(*gRenderMode)) : 0;
     if (WiiFrameBuffer1) Memory::FreePhysicalMemory(WiiFrameBuffer1, fbSize, Memory::PHYS_MEM_SECONDARY);
     if (WiiFrameBuffer2) Memory::FreePhysicalMemory(WiiFrameBuffer2, fbSize, Memory::PHYS_MEM_SECONDARY);
-    // Nothing may copy into or show a freed buffer.
+    // Nothing may copy into or show a freed buffer: a picture finished for them is not shown either.
     WiiFrameBuffer1 = WiiFrameBuffer2 = WiiCurrentBuffer = nullptr;
+    ScreenRenderTargetWii::delayedFlipPending = false;
 }
 
 void Display::SetScreenDrawing() {

@@ -97,12 +97,14 @@ protected:
         xMemInitAllocList();
         gSetReadTables = nullptr;
         AnimationSoundQueueClear();
+        // Type 2 belongs to the characters from the program's start: their owner comes back after.
+        savedOwner_ = AnimationSetOwnerOf(2);
         AnimationSetRegisterOwner(2, &kTwoTableOwner);
         System::gSoundReadyToExit = false;
         ASSERT_TRUE(Register(kSetReadClip));
     }
     void TearDown() override {
-        AnimationSetRegisterOwner(2, nullptr);
+        AnimationSetRegisterOwner(2, savedOwner_);
         AnimationSoundQueueClear();
         globals.NoSoundFX = false;
         RenderResourceTest::TearDown();
@@ -134,6 +136,8 @@ protected:
         if (n == 0 && table) table = table->Next;
         return table ? xAnimTableGetState(table, "jump") : nullptr;
     }
+
+    const zAnimSetOwner* savedOwner_ = nullptr;
 };
 
 TEST_F(AnimationSetReadTest, AWholeRecordGivesEachTableItsStateWithItsOwnEffectsAndQueuesTheSounds) {

@@ -98,11 +98,13 @@ TEST_F(AnimationSetCreateTest, NoRoomForTheEntityReturnsNoEntityAndIsReported) {
     ASSERT_NE(handle, nullptr);
     auto* record = static_cast<Zozu::AnimationSet*>(handle->BlobData());
 
-    // The host's allocations come from the same heaps: the filler list is a fixed array.
-    void* filler[512];
+    // The host's allocations come from the same heaps: the filler list is a fixed array, with room
+    // for a heap that earlier cases left in many pieces and for the small-block pools.
+    constexpr int kFillerRoom = 65536;
+    static void* filler[kFillerRoom];
     int fillerCount = 0;
-    for (unsigned long size = 1ul << 24; size >= 8 && fillerCount < 512; size /= 2) {
-        while (fillerCount < 512) {
+    for (unsigned long size = 1ul << 24; size >= 8 && fillerCount < kFillerRoom; size /= 2) {
+        while (fillerCount < kFillerRoom) {
             void* block = Memory::AllocGlobalHeap(size, Memory::GlobalHeapMain, eMemMgrTag_EntityMisc, false);
             if (block == nullptr) break;
             filler[fillerCount++] = block;

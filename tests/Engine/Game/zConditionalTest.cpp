@@ -63,11 +63,14 @@ protected:
         return {Counter(kCountThree, 3), Counter(kCountMinusOne, -1), Timer(kTimer175, "1.75", "0"), Timer(kTimerStopped, "5", "0"), Timer(kTimer40, "40", "0")};
     }
 
+    // The players' tags outlive a scene (the next scene's load sets them): a case starts with none.
     void SetUp() override {
         LogicTest::SetUp();
         saved_ = g_localEnum;
+        std::fill(std::begin(globals.playerTag), std::end(globals.playerTag), 0u);
     }
     void TearDown() override {
+        std::fill(std::begin(globals.playerTag), std::end(globals.playerTag), 0u);
         g_localEnum = saved_;
         globals.settings = zGlobalSettings{};
         globals.enableHUD = false;

@@ -105,6 +105,9 @@ protected:
         zViewportNS::viewports[0].zcam = savedCam_;
         for (int i = 0; i < kViewportCount; ++i) zViewportNS::viewports[i].isActive = false;
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene_.Destroy();
         Graphics::SceneGraph::RenderFrameEnd();
         Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();

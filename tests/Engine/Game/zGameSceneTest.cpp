@@ -71,6 +71,8 @@ protected:
         globals.players = zPlayerContainer{};
         for (int i = 0; i < count; ++i) globals.players.playerArray[i] = &party_[i];
         globals.players.numPlayers = count;
+        // Tags an earlier scene's load set outlive it: the party has only these.
+        for (uint32_t& tag : globals.playerTag) tag = 0;
         int slot = 0;
         for (uint32_t tag : tags) globals.playerTag[slot++] = tag;
     }

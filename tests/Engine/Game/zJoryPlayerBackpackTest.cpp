@@ -96,6 +96,9 @@ protected:
         World::xOGModel::bindAnimation = savedBind_;
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene_.Destroy();
         PlayerRigTest::TearDown();
     }
     World::xOGModel* OwnModel(xAnimPlay* play) {

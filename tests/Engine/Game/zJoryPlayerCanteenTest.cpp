@@ -34,6 +34,9 @@ protected:
         saved_ = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
         PlayerRigTest::SetUp();
         globals.players = {{&p_}, 1};
+        // The party's inventory outlives a scene: a case starts with no canteen of an earlier one.
+        zPlayer::inventory.numCanteen = 0;
+        zPlayer::inventory.numUseCanteen = 0;
         gAchievementsMgr.ModulePrepUse();
         p_.InitActions();
         p_.pad = p_.playerInput = &pad_;

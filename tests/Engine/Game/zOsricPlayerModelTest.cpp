@@ -58,6 +58,9 @@ protected:
         World::xOGModel::bindAnimation = savedBind_;
         World::xOGModel::WiiFastHeapInit(0, 0, 0);
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene_.Destroy();
         PlayerRigTest::TearDown();
     }
     // The scene's model reference of that name to the action-scene prototype, as a loaded pack lists it.

@@ -25,6 +25,8 @@ protected:
         memoryLevel_ = xMemPushBase();
         zPlayerResourcesClear();
         globals.players = zPlayerContainer{};
+        // A scene's load sets the players' tags, and they outlive the scene.
+        for (uint32_t& tag : globals.playerTag) tag = 0;
         globals.showMenuOnBoot = false;
         globals.firstPlayerAnimSetType = 0;
     }

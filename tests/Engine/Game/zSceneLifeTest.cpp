@@ -16,12 +16,15 @@
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/DispatcherEvents.h"
+#include "Source/Engine/Graphics/LightKit.h"
 #include "Source/Engine/Graphics/Scene.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/System/Game.h"
 #include "Platform/Console/VI/VI.h"
 #include "Source/Engine/TRC/SaveData.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/World/EntityManager.h"
+#include "Source/Engine/World/LightKitEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
@@ -661,6 +664,38 @@ TEST_F(zSceneLifeTest, TheScenesLightKitSetLightsTheGraphicsSceneFromItsStartToI
     EXPECT_EQ(graphics.kitArray[1].specColor.data.x, own);
     World::WorldPrivate::primaryScene = nullptr;
     graphics.Destroy();
+}
+
+// A light kit of the scene's pack is in the program's light kit list while its scene lasts, and the
+// scene's exit takes it out before the pack's memory goes: the next scene's kits are appended to a list
+// that names no freed kit, visit after visit.
+TEST_F(zSceneLifeTest, ASceneLightKitLeavesTheLightKitListWithItsSceneAtEveryVisit) {
+    WriteScene({Dispatcher(kDispatcher)}, "blob 0x711 LightKit\n  u64 0\n  f32 0 0 0\n  f32 1 0 0 0 0 1\n  pad 96\n  u32 0\n");
+    const bool ownList = Graphics::LightKitManager::g_instance == nullptr;
+    if (ownList) {
+        ASSERT_TRUE(Graphics::LightKitManager::Setup());
+    }
+    Graphics::LightKitManager& kits = *Graphics::LightKitManager::g_instance;
+    const uint8_t countBefore = kits.count;
+    Graphics::LightKitData* const tailBefore = kits.tail;
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_TRUE(Enter());
+        World::EntityHandleBase* h = World::GetEntityManager()->FindHandle(0x711);
+        ASSERT_NE(h, nullptr);
+        ASSERT_NE(h->entity, nullptr);
+        const Graphics::LightKitData* kit = &static_cast<World::LightKitEntity*>(h->entity)->lightKit.data;
+        EXPECT_EQ(kits.count, countBefore + 1);
+        EXPECT_EQ(kits.tail, kit);
+        zSceneExit(0);
+        ASSERT_TRUE(RunUntilStatus(kLayer, Domains::Domain::OBSOLETE)) << "the scene's pack is unloaded";
+        EXPECT_EQ(kits.count, countBefore);
+        EXPECT_EQ(kits.tail, tailBefore);
+        if (tailBefore) {
+            EXPECT_EQ(tailBefore->next, nullptr);
+        }
+    }
+    if (ownList) Graphics::LightKitManager::Shutdown();
 }
 
 } // namespace

@@ -54,6 +54,9 @@ protected:
         cineVolume_ = GlobalGetSoundModule()->masterVolumeCine;
         // The movies' volume as the sound module starts with it: a scene's load may have set another.
         GlobalGetSoundModule()->masterVolumeCine = 1.0f;
+        // The pads update, as when no loading screen holds them: a scene's exit or a checkpoint's
+        // reset in a case before holds them until a load the case never finished.
+        zPlayerInputNS::GetPadManager()->updatePadStatus = true;
         language_ = g_localEnum;
         char nand[] = "/tmp/vyrn-nand-XXXXXX";
         ASSERT_NE(mkdtemp(nand), nullptr);

@@ -79,6 +79,9 @@ protected:
     }
     void TearDown() override {
         zViewportGetCamera(0)->camGroup.mat.pos = savedCamera_;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene_.Destroy();
         LogicTest::TearDown();
         World::WorldPrivate::primaryScene = savedScene_;
     }

@@ -53,6 +53,9 @@ protected:
     void TearDown() override {
         xDecal::scene_exit();
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene_.Destroy();
         Graphics::SceneGraph::RenderFrameEnd();
         Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();

@@ -63,9 +63,11 @@ TEST_F(xMemMgrTest, SetupMakesOneBlockOf2048Entries) {
     EXPECT_EQ(list.heap, Memory::GlobalHeapMain);
     EXPECT_EQ(list.memTag, eMemMgrTag_Utils);
     // The block record is four words (entries, next, prev, idx): a block of the 16-byte pool; its
-    // entry array of 2048 pointers takes 8,192 bytes.
+    // entry array of 2048 pointers takes 8,192 bytes. The heap hands a remainder too small to stand as
+    // a free block (under 32 bytes) out with the block, so what it reports depends on earlier frees.
     EXPECT_EQ(Memory::GetMemorySize(list.blockPool), 16);
-    EXPECT_EQ(Memory::GetMemorySize(list.blockPool->pool), 8192);
+    EXPECT_GE(Memory::GetMemorySize(list.blockPool->pool), 8192);
+    EXPECT_LT(Memory::GetMemorySize(list.blockPool->pool), 8192 + 32);
 
     xMemAlloc(Memory::GlobalHeapMain, 64, 0, eMemMgrTag_Debug);
     xMemInitAllocList();

@@ -29,6 +29,9 @@ protected:
     void TearDown() override {
         if (model) model->DeferDestroy();
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         RenderChainTest::TearDown();
     }
     int Visible() const { return model->mModelArt.model.visibleCount; }

@@ -114,6 +114,9 @@ protected:
         xParticleBatchSceneExit();
         for (int i = 0; i < kViewportCount; ++i) zViewportNS::viewports[i].isActive = false;
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         Graphics::SceneGraph::RenderFrameEnd();
         Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();

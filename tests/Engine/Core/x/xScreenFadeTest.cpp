@@ -239,6 +239,9 @@ protected:
         ScreenFade::GlobalData::cnt_fadesInProgress = 0;
         xScreenFade::sFadeEntity = nullptr;
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         Graphics::SceneGraph::RenderFrameEnd();
         Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();

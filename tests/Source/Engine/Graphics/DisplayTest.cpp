@@ -110,4 +110,24 @@ TEST_F(DisplayTest, TheScreenTargetCopiesIntoTheBufferBeingDrawnAndFlipsAtTheNex
     EXPECT_FALSE(Graphics::ScreenRenderTargetWii::DelayedFlip()); // one flip per finished picture
 }
 
+// A picture finished just before the display ends is not shown after it (its buffers are gone, and
+// showing it would wait for a retrace the next display's frame does not expect); the next display's
+// own pictures flip as usual.
+TEST_F(DisplayTest, APictureFinishedBeforeTheDisplayEndsIsNotShownAfterItNorByTheNextDisplay) {
+    for (int display = 0; display < 2; ++display) {
+        SCOPED_TRACE(display);
+        Display::Create();
+        Graphics::ScreenRenderTargetWii screen;
+        screen.Finish();
+        Display::Destroy();
+        const uint32_t retraces = VIGetRetraceCount();
+        EXPECT_FALSE(Graphics::ScreenRenderTargetWii::DelayedFlip());
+        EXPECT_EQ(VIGetRetraceCount(), retraces);
+    }
+    Display::Create();
+    Graphics::ScreenRenderTargetWii screen;
+    screen.Finish();
+    EXPECT_TRUE(Graphics::ScreenRenderTargetWii::DelayedFlip());
+}
+
 } // namespace

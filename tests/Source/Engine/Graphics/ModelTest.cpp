@@ -121,6 +121,7 @@ TEST_F(ModelTest, PartsShowAndHideTheirRenderablesOnce) {
     EXPECT_EQ(m.visibleCount, 1);
     EXPECT_EQ(scene.renderables.size, 1);
     EXPECT_EQ(m.GetRenderable(0).showScene, nullptr);
+    scene.Destroy();
 }
 
 TEST_F(ModelTest, ABlockSmallerThanThePrototypeAsksIsReportedAndGivesNoModel) {

@@ -104,6 +104,9 @@ protected:
         scene.dynamicCount = 4;
     }
     void TearDown() override {
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         SceneGraph::DestroyLists();
         EngineTest::TearDown();
     }

@@ -67,6 +67,9 @@ protected:
         ASSERT_TRUE(scene.Create(sceneMem, sizeof sceneMem, 1, kSceneRenderables, 0));
     }
     void TearDown() override {
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         Graphics::SceneGraph::RenderFrameEnd();
         Graphics::SceneGraph::DestroyLists();
         Graphics::g_renderBuildBuffer.Destroy();

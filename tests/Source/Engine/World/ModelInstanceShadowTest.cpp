@@ -27,6 +27,9 @@ protected:
     }
     void TearDown() override {
         World::WorldPrivate::primaryScene = nullptr;
+        // The scene's light kit slots are fixture members: out of the program's light kit list
+        // before the fixture's memory goes back to the heap.
+        scene.Destroy();
         RenderChainTest::TearDown();
     }
     // A prototype of one renderable with the blob settings at their record offsets: texture,

@@ -1,4 +1,5 @@
 #include "Platform/Console/Memory/EngineAddress.h"
+#include "Platform/Console/NAND/NAND.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemMgr.h"
 #include "Source/Engine/AssetManager/Memory/DynaMemModule.h"
 #include "Source/Engine/AssetManager/Memory/MemCallbacks.h"
@@ -315,9 +316,11 @@ TEST_F(MemVolumeTest, BorrowingLendsAFittingBlockOrRefusesWhenTheTopCannotBePark
     EXPECT_EQ(v.borrowedHandle, nullptr);
     dynaMemModule->Update(0);
     ExpectStartState(v);
-    // No free block holds the request: the top would have to be parked, which the system cache refuses.
+    // No free block holds the request: the top would have to be parked, which the system cache refuses
+    // (its file cannot be made).
     MemHandle* middle = v.Acquire(v.moundSize / 2, -1, &owner);
     ASSERT_NE(middle, nullptr);
+    ASSERT_TRUE(Host::GetHarness().Nand().Fail(Host::NandCall::Create, "", NAND_RESULT_FATAL_ERROR));
     EXPECT_EQ(v.BorrowMemory(v.moundSize / 2 + 1024), nullptr);
     EXPECT_NE(Captured().find("the system cache did not save the top"), std::string::npos);
     EXPECT_EQ(v.lentTop, nullptr);
