@@ -223,11 +223,19 @@ __attribute__((target("avx2"))) inline void PackQuad(const Step<4>::S& v, U4& ou
     using Bytes = char __attribute__((vector_size(32)));
     using Quads = uint64_t __attribute__((vector_size(32)));
     const Quads packed = reinterpret_cast<Quads>(static_cast<Bytes>(__builtin_ia32_packuswb256(v, v)));
-    out = reinterpret_cast<U4>(U2{packed[0], packed[2]});
+    // One permute brings the halves' pixels together in the low 128 bits.
+    const Quads together = __builtin_shufflevector(packed, packed, 0, 2, 0, 2);
+    out = reinterpret_cast<U4>(__builtin_shufflevector(together, together, 0, 1));
 }
 
-template <int P>
-void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
+// How a draw's write treats its pixels beyond storing the live ones, worked out once per batch from
+// its plan so that the steps ask nothing per pixel: whether the frame buffer keeps all eight bits of
+// every lane (then packing changes nothing), whether a fixed alpha replaces the pixels', and whether
+// depth is written, whole or masked to the buffer's bits.
+enum DepthWrite { kDepthNone, kDepthWhole, kDepthMasked };
+
+template <int P, bool kAllBits, bool kFixedAlpha, DepthWrite kDepth>
+void WriteBatchAs(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
     uint32_t* depths = EfbDepth();
     uint32_t written;
@@ -245,22 +253,30 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
         if constexpr (P == 4) {
             S v;
             std::memcpy(&v, c, sizeof v);
-            if (plan.fixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
-            const S kept = v & keep4;
+            if constexpr (kFixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
             U4 packed;
-            PackQuad(kept + ((kept * repeat4) >> 8), packed);
+            if constexpr (kAllBits) {
+                PackQuad(v, packed);
+            } else {
+                const S kept = v & keep4;
+                PackQuad(kept + ((kept * repeat4) >> 8), packed);
+            }
             return packed;
         }
         auto two = [&](S8 v) {
-            if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
-            const S8 kept = v & keep;
-            const B8 packed = __builtin_convertvector(kept + ((kept * repeat) >> 8), B8);
+            if constexpr (kFixedAlpha) v = Select(alphaLanes, alphaValue, v);
+            if constexpr (!kAllBits) {
+                const S8 kept = v & keep;
+                v = kept + ((kept * repeat) >> 8);
+            }
+            const B8 packed = __builtin_convertvector(v, B8);
             uint64_t bytes;
             std::memcpy(&bytes, &packed, 8);
             return bytes;
         };
         return reinterpret_cast<U4>(U2{two(Load<S8>(c[0])), two(Load<S8>(c[2]))});
     };
+    const bool blend = plan.blend;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
@@ -269,18 +285,37 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        const Lanes* src = plan.blend ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
+        const Lanes* src = blend ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
         // Four pixels a step; past the row's end nothing is alive (the last step's lanes beyond it
         // hold the next row's), and its line has slack for the pixels rewritten unchanged there.
         auto step = [&](int i, U4 live) {
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
             Store(dst + 4 * i, (old & ~mask) | (pack(src + i) & mask));
-            if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+            // Depths are below 2^24, so a whole 24-bit depth needs no mask.
+            if constexpr (kDepth == kDepthWhole) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & live));
+            if constexpr (kDepth == kDepthMasked) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
         };
         int i = 0;
         for (; i + 4 <= n; i += 4) step(i, Load<U4>(alive + i));
         if (i < n) step(i, Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i));
     }
+}
+
+template <int P, bool kAllBits, bool kFixedAlpha>
+void WriteBatchWithAlpha(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    if (!plan.zWrite) WriteBatchAs<P, kAllBits, kFixedAlpha, kDepthNone>(plan, b, color);
+    else if (plan.zMask == 0xFFFFFFu) WriteBatchAs<P, kAllBits, kFixedAlpha, kDepthWhole>(plan, b, color);
+    else WriteBatchAs<P, kAllBits, kFixedAlpha, kDepthMasked>(plan, b, color);
+}
+
+template <int P>
+void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    bool allBits = true;
+    for (int k = 0; k < 4; ++k) allBits = allBits && plan.keepBits[k] == 0xFF;
+    if (allBits && plan.fixedAlpha) WriteBatchWithAlpha<P, true, true>(plan, b, color);
+    else if (allBits) WriteBatchWithAlpha<P, true, false>(plan, b, color);
+    else if (plan.fixedAlpha) WriteBatchWithAlpha<P, false, true>(plan, b, color);
+    else WriteBatchWithAlpha<P, false, false>(plan, b, color);
 }
 
 __attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOn<4>(plan, b, color); }

@@ -85,12 +85,17 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
         const Planes& pl = b.planes[row.triangle];
         const float z0 = At(pl, row, zi), dz = pl.dx[zi], w0 = At(pl, row, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
-        for (int i = 0; i < row.n; i += N) {
+        // The step's pixels' offsets along the row, as floats (whole numbers, so adding N is exact)
+        // and as integers.
+        F fi = offsets;
+        I lanes = indices;
+        const I end = I{} + row.n;
+        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N), lanes += N) {
             const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i), w = 1.0f / (w0 + dw * fi);
+            const F w = 1.0f / (w0 + dw * fi);
             std::memcpy(&b.w[at], &w, sizeof w);
             // Lanes past the row's end are not alive.
-            I alive = indices < row.n - i;
+            I alive = lanes < end;
             if constexpr (kDepth) {
                 // Written so that a value that is not a number (vertex data is outside data) becomes 0.
                 F zf = z0 + dz * fi;
@@ -129,6 +134,27 @@ bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
     return InterpolateDepthAs<N, true, GX_ALWAYS>(b, plan);
 }
 
+// The 16-bit lanes (r, g) and (b, a) of eight pixels' colour, rounded and clamped to 0..255 as the
+// four-wide steps do, for the build made for AVX2: only the top is clamped before rounding, to 255
+// (the minimum keeps a value that is not a number as it is); what rounds below 0, and a value that
+// is not a number (which converts to the most negative integer), packs to 0 by the packs' unsigned
+// saturation.
+__attribute__((target("avx2"))) inline void PackedLanes(const float* start, const float* step, const Wide<8>::F& fi, const Wide<8>::F& w,
+                                                        Wide<8>::I& rg, Wide<8>::I& ba) {
+    using F = Wide<8>::F;
+    using I = Wide<8>::I;
+    using H = int16_t __attribute__((vector_size(32)));
+    const F top = F{} + 255.0f, half = F{} + 0.5f;
+    I lane[4];
+    // The processor's conversion, which gives the most negative integer for what it cannot convert.
+    for (int k = 0; k < 4; ++k) lane[k] = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[k] + step[k] * fi) * w) + half);
+    // Each half of the registers: four pixels' red then blue, and their green then alpha.
+    const H rb = reinterpret_cast<H>(__builtin_ia32_packusdw256(lane[0], lane[2]));
+    const H ga = reinterpret_cast<H>(__builtin_ia32_packusdw256(lane[1], lane[3]));
+    rg = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27));
+    ba = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for N pixels at
 // a time and then interleaved pixel by pixel.
 template <int N>
@@ -145,19 +171,25 @@ void InterpolateColor(PixelBatch& b, int c) {
         float start[4], step[4];
         Store(start, At4(pl, row, 4 * c));
         std::memcpy(step, &pl.dx[4 * c], sizeof step);
-        for (int i = 0; i < row.n; i += N) {
+        F fi = offsets;
+        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N)) {
             const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i);
             F w;
             std::memcpy(&w, &b.w[at], sizeof w);
-            I lane[4];
-            for (int k = 0; k < 4; ++k) {
-                F v = (start[k] + step[k] * fi) * w;
-                Clamp(v, bottom, top);
-                lane[k] = __builtin_convertvector(v + half, I);
+            I rg, ba;
+            if constexpr (N == 4) {
+                I lane[4];
+                for (int k = 0; k < 4; ++k) {
+                    F v = (start[k] + step[k] * fi) * w;
+                    Clamp(v, bottom, top);
+                    lane[k] = __builtin_convertvector(v + half, I);
+                }
+                // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
+                rg = lane[0] | lane[1] << 16;
+                ba = lane[2] | lane[3] << 16;
+            } else {
+                PackedLanes(start, step, fi, w, rg, ba);
             }
-            // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
-            const I rg = lane[0] | lane[1] << 16, ba = lane[2] | lane[3] << 16;
             if constexpr (N == 4) {
                 const I first = __builtin_shufflevector(rg, ba, 0, 4, 1, 5), second = __builtin_shufflevector(rg, ba, 2, 6, 3, 7);
                 std::memcpy(b.ras[c][at], &first, sizeof first);
@@ -189,9 +221,9 @@ void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
         const F4 stq = At4(pl, row, base);
         const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
-        for (int i = 0; i < row.n; i += N) {
+        F fi = offsets;
+        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N)) {
             const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i);
             F rq;
             if (tp.affineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
             else rq = 1.0f / (q0 + dq * fi);
