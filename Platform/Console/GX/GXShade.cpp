@@ -83,15 +83,17 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         const float z0 = At(pl, row, zi), dz = pl.dx[zi], w0 = At(pl, row, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
         // The step's pixels' offsets along the row, as floats (whole numbers, so adding N is exact)
         // and as integers.
         F fi = offsets;
         I lanes = indices;
-        const I end = I{} + row.n;
-        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N), lanes += N) {
-            const int at = row.first + i;
+        const I end = I{} + n;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N), lanes += N) {
+            const int at = first + i;
             const F w = 1.0f / (w0 + dw * fi);
             std::memcpy(&b.w[at], &w, sizeof w);
             // Lanes past the row's end are not alive.
@@ -105,7 +107,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
                 // The buffer is read four pixels past the row's last at most: its line has slack for
                 // three, and an eight-pixel step whose second half lies wholly past it reads only the first.
                 I old = I{};
-                if (N == 4 || i + 4 < row.n) std::memcpy(&old, zbuf + i, sizeof old);
+                if (N == 4 || i + 4 < n) std::memcpy(&old, zbuf + i, sizeof old);
                 else std::memcpy(&old, zbuf + i, sizeof(I4));
                 KeepPassing<kFunc>(z, old, alive);
             }
@@ -168,12 +170,14 @@ void InterpolateColor(PixelBatch& b, int c) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         float start[4], step[4];
         Store(start, At4(pl, row, 4 * c));
         std::memcpy(step, &pl.dx[4 * c], sizeof step);
         F fi = offsets;
-        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N)) {
-            const int at = row.first + i;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+            const int at = first + i;
             F w;
             std::memcpy(&w, &b.w[at], sizeof w);
             I rg, ba;
@@ -204,9 +208,10 @@ void InterpolateColor(PixelBatch& b, int c) {
     }
 }
 
-// One texture's coordinates in texels.
-template <int N>
-void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
+// One texture's coordinates in texels; with kAffineQ, q is 1 at every vertex and the coordinate
+// divides by w alone.
+template <int N, bool kAffineQ>
+void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -217,21 +222,29 @@ void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         // The coordinate's s, t and q lie side by side (the planes have room for a fourth).
         const F4 stq = At4(pl, row, base);
         const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
         F fi = offsets;
-        for (int i = 0; i < row.n; i += N, fi += static_cast<float>(N)) {
-            const int at = row.first + i;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+            const int at = first + i;
             F rq;
-            if (tp.affineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
+            if constexpr (kAffineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
             else rq = 1.0f / (q0 + dq * fi);
             const F u = (s0 + ds * fi) * rq * fw, v = (t0 + dt * fi) * rq * fh;
             std::memcpy(&b.u[at], &u, sizeof u);
             std::memcpy(&b.v[at], &v, sizeof v);
         }
     }
+}
+
+template <int N>
+void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
+    if (tp.affineQ) InterpolateTexCoordAs<N, true>(b, tp);
+    else InterpolateTexCoordAs<N, false>(b, tp);
 }
 
 // One texture's level of detail: log2 of the larger of the texel distances that a step of one pixel
@@ -243,10 +256,12 @@ void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
         const float s0 = At(pl, row, base), t0 = At(pl, row, base + 1), q0 = At(pl, row, qi);
-        for (int i = 0; i < row.n; i += 4) {
-            const int at = row.first + i;
+        for (int i = 0; i < n; i += 4) {
+            const int at = first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
             const F4 rq = 1.0f / (q0 + dqx * fi), s = (s0 + dsx * fi) * rq, t = (t0 + dtx * fi) * rq;
             const F4 dudx = fw * (dsx - s * dqx) * rq, dvdx = fh * (dtx - t * dqx) * rq;
