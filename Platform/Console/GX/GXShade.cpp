@@ -141,18 +141,22 @@ bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
 // (the minimum keeps a value that is not a number as it is); what rounds below 0, and a value that
 // is not a number (which converts to the most negative integer), packs to 0 by the packs' unsigned
 // saturation.
-__attribute__((target("avx2"))) inline void PackedLanes(const float* start, const float* step, const Wide<8>::F& fi, const Wide<8>::F& w,
-                                                        Wide<8>::I& rg, Wide<8>::I& ba) {
+// `start` and `step` hold each lane's start and step along the row in all eight floats.
+__attribute__((target("avx2"))) inline void PackedLanes(const Wide<8>::F* start, const Wide<8>::F* step, const Wide<8>::F& fi,
+                                                        const Wide<8>::F& w, Wide<8>::I& rg, Wide<8>::I& ba) {
     using F = Wide<8>::F;
     using I = Wide<8>::I;
     using H = int16_t __attribute__((vector_size(32)));
     const F top = F{} + 255.0f, half = F{} + 0.5f;
-    I lane[4];
-    // The processor's conversion, which gives the most negative integer for what it cannot convert.
-    for (int k = 0; k < 4; ++k) lane[k] = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[k] + step[k] * fi) * w) + half);
+    // The processor's conversion, which gives the most negative integer for what it cannot convert;
+    // the four lanes written out, so that none waits on a loop.
+    const I r = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[0] + step[0] * fi) * w) + half);
+    const I g = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[1] + step[1] * fi) * w) + half);
+    const I bl = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[2] + step[2] * fi) * w) + half);
+    const I a = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[3] + step[3] * fi) * w) + half);
     // Each half of the registers: four pixels' red then blue, and their green then alpha.
-    const H rb = reinterpret_cast<H>(__builtin_ia32_packusdw256(lane[0], lane[2]));
-    const H ga = reinterpret_cast<H>(__builtin_ia32_packusdw256(lane[1], lane[3]));
+    const H rb = reinterpret_cast<H>(__builtin_ia32_packusdw256(r, bl));
+    const H ga = reinterpret_cast<H>(__builtin_ia32_packusdw256(g, a));
     rg = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27));
     ba = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31));
 }
@@ -172,9 +176,13 @@ void InterpolateColor(PixelBatch& b, int c) {
         const Planes& pl = b.planes[row.triangle];
         // Copied, since the steps' stores could otherwise be taken to change them.
         const int n = row.n, first = row.first;
-        float start[4], step[4];
-        Store(start, At4(pl, row, 4 * c));
-        std::memcpy(step, &pl.dx[4 * c], sizeof step);
+        // Each lane's start and step along the row, in every float of a vector.
+        const F4 start = At4(pl, row, 4 * c);
+        F startLanes[4], stepLanes[4];
+        for (int k = 0; k < 4; ++k) {
+            startLanes[k] = F{} + start[k];
+            stepLanes[k] = F{} + pl.dx[4 * c + k];
+        }
         F fi = offsets;
         for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
             const int at = first + i;
@@ -184,7 +192,7 @@ void InterpolateColor(PixelBatch& b, int c) {
             if constexpr (N == 4) {
                 I lane[4];
                 for (int k = 0; k < 4; ++k) {
-                    F v = (start[k] + step[k] * fi) * w;
+                    F v = (startLanes[k] + stepLanes[k] * fi) * w;
                     Clamp(v, bottom, top);
                     lane[k] = __builtin_convertvector(v + half, I);
                 }
@@ -192,7 +200,7 @@ void InterpolateColor(PixelBatch& b, int c) {
                 rg = lane[0] | lane[1] << 16;
                 ba = lane[2] | lane[3] << 16;
             } else {
-                PackedLanes(start, step, fi, w, rg, ba);
+                PackedLanes(startLanes, stepLanes, fi, w, rg, ba);
             }
             if constexpr (N == 4) {
                 const I first = __builtin_shufflevector(rg, ba, 0, 4, 1, 5), second = __builtin_shufflevector(rg, ba, 2, 6, 3, 7);
