@@ -191,9 +191,9 @@ void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lan
 }
 
 
-// RunArithmetic four pixels a step.
-template <LerpForm kForm>
-__attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+// RunArithmetic four pixels a step; kOneRegister when the colour and the alpha go to one register.
+template <LerpForm kForm, bool kOneRegister>
+__attribute__((target("avx2"))) void RunArithmeticQuadsInto(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
     const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
     const WS16 sign = Twice(sp.sign), bias = Twice(sp.bias), mul = Twice(sp.mul), halve = Twice(sp.halve), lo = Twice(sp.lo), hi = Twice(sp.hi);
     const WS16 byte = WS16{} + 255, full = WS16{} + 256;
@@ -219,13 +219,19 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
             v = SelectQuad(v < lo, lo, v);
             v = SelectQuad(v > hi, hi, v);
         }
-        if (outC == outA) {
+        if constexpr (kOneRegister) {
             StoreQuad(outC + i, v);
         } else {
             StoreQuad(outC + i, SelectQuad(alphaLanes, LoadQuad(outC + i), v));
             StoreQuad(outA + i, SelectQuad(alphaLanes, v, LoadQuad(outA + i)));
         }
     }
+}
+
+template <LerpForm kForm>
+void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+    if (outC == outA) RunArithmeticQuadsInto<kForm, true>(in, sp, outC, outA, count);
+    else RunArithmeticQuadsInto<kForm, false>(in, sp, outC, outA, count);
 }
 
 template <bool kQuads>
