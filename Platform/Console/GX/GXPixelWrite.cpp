@@ -107,36 +107,59 @@ void AlphaOf(const V& v, V& alpha) {
     else alpha = __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 }
 
-// Blending with factors of 0 or 1: (255 s + 255 d + 127) / 255 is s + d, a saturating sum.
+// Blending with factors of 0 or 1: (255 s + 255 d + 127) / 255 is s + d, a saturating sum; `keepS`
+// and `keepD` are all ones where the factor is 1.
+template <typename S>
+void BlendWholeStep(const S& sv, const S& d, const S& keepS, const S& keepD, S& out) {
+    const S top = S{} + 255;
+    const S v = (sv & keepS) + (d & keepD);
+    const S over = v > top;
+    out = (top & over) | (v & ~over);
+}
+
+template <typename S>
+void WholeFactors(const Plan& s, S& keepS, S& keepD) {
+    const S all = S{} == S{};
+    keepS = s.blendSrc == GX_BL_ONE ? all : S{};
+    keepD = s.blendDst == GX_BL_ONE ? all : S{};
+}
+
 template <int P>
 void BlendWhole(const Plan& s, int n, const Lanes* src, const uint8_t* dst, Lanes* blended) {
     using S = typename Step<P>::S;
-    const S all = S{} == S{}, top = S{} + 255;
-    const S keepS = s.blendSrc == GX_BL_ONE ? all : S{}, keepD = s.blendDst == GX_BL_ONE ? all : S{};
+    S keepS, keepD;
+    WholeFactors(s, keepS, keepD);
     for (int i = 0; i < n; i += P) {
         S sv, d;
         LoadStep<P>(src + i, dst + 4 * i, sv, d);
-        S v = (sv & keepS) + (d & keepD);
-        const S over = v > top;
-        v = (top & over) | (v & ~over);
+        S v;
+        BlendWholeStep(sv, d, keepS, keepD, v);
         std::memcpy(blended[i], &v, sizeof v);
     }
 }
 
-// The common mix by the source's alpha and its inverse, its factors made in the loop without asking
+// The common mix by the source's alpha and its inverse, its factors made in the step without asking
 // which they are: (s a + d (255 - a) + 127) / 255 in 16 bits.
 template <int P>
-void BlendBySourceAlpha(int n, const Lanes* src, const uint8_t* dst, Lanes* blended) {
+void BlendBySourceAlphaStep(const typename Step<P>::S& sv, const typename Step<P>::S& d, typename Step<P>::S& out) {
     using S = typename Step<P>::S;
     using U = typename Step<P>::U;
     const S top = S{} + 255;
+    S fs;
+    AlphaOf(sv, fs);
+    const S fd = top - fs;
+    const U x = reinterpret_cast<U>(sv) * reinterpret_cast<U>(fs) + reinterpret_cast<U>(d) * reinterpret_cast<U>(fd) + 127;
+    out = reinterpret_cast<S>((x + 1 + (x >> 8)) >> 8); // as DivideBy255
+}
+
+template <int P>
+void BlendBySourceAlpha(int n, const Lanes* src, const uint8_t* dst, Lanes* blended) {
+    using S = typename Step<P>::S;
     for (int i = 0; i < n; i += P) {
-        S sv, d, fs;
+        S sv, d;
         LoadStep<P>(src + i, dst + 4 * i, sv, d);
-        AlphaOf(sv, fs);
-        const S fd = top - fs;
-        const U x = reinterpret_cast<U>(sv) * reinterpret_cast<U>(fs) + reinterpret_cast<U>(d) * reinterpret_cast<U>(fd) + 127;
-        const U q = (x + 1 + (x >> 8)) >> 8; // as DivideBy255
+        S q;
+        BlendBySourceAlphaStep<P>(sv, d, q);
         std::memcpy(blended[i], &q, sizeof q);
     }
 }
@@ -223,11 +246,23 @@ __attribute__((target("avx2"))) inline void PackQuad(const Step<4>::S& v, U4& ou
     using Bytes = char __attribute__((vector_size(32)));
     using Quads = uint64_t __attribute__((vector_size(32)));
     const Quads packed = reinterpret_cast<Quads>(static_cast<Bytes>(__builtin_ia32_packuswb256(v, v)));
-    out = reinterpret_cast<U4>(U2{packed[0], packed[2]});
+    // One permute brings the halves' pixels together in the low 128 bits.
+    const Quads together = __builtin_shufflevector(packed, packed, 0, 2, 0, 2);
+    out = reinterpret_cast<U4>(__builtin_shufflevector(together, together, 0, 1));
 }
 
-template <int P>
-void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
+// How a draw's write treats its pixels beyond storing the live ones, worked out once per batch from
+// its plan so that the steps ask nothing per pixel: whether the frame buffer keeps all eight bits of
+// every lane (then packing changes nothing), whether a fixed alpha replaces the pixels', and whether
+// depth is written, whole or masked to the buffer's bits.
+enum DepthWrite { kDepthNone, kDepthWhole, kDepthMasked };
+
+// Blending done in the write's own steps (the common forms, in the build made for AVX2), or before
+// each row's write into the batch's `blended`, or none.
+enum BlendStep { kBlendApart, kBlendWhole, kBlendBySourceAlpha };
+
+template <int P, bool kAllBits, bool kFixedAlpha, DepthWrite kDepth, BlendStep kBlend>
+void WriteBatchAs(const Plan& plan, PixelBatch& b, const Lanes* color) {
     uint8_t* colors = EfbColor();
     uint32_t* depths = EfbDepth();
     uint32_t written;
@@ -241,26 +276,43 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
     const S repeat4 = __builtin_shufflevector(repeat, repeat, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const S alphaLanes4 = __builtin_shufflevector(alphaLanes, alphaLanes, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const S alphaValue4 = S{} + plan.alphaValue;
-    auto pack = [&](const Lanes* c) {
+    S keepS{}, keepD{};
+    if constexpr (kBlend == kBlendWhole) WholeFactors(plan, keepS, keepD);
+    auto pack = [&](const Lanes* c, const uint8_t* under) {
         if constexpr (P == 4) {
             S v;
-            std::memcpy(&v, c, sizeof v);
-            if (plan.fixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
-            const S kept = v & keep4;
+            if constexpr (kBlend == kBlendApart) {
+                std::memcpy(&v, c, sizeof v);
+            } else {
+                S sv, d;
+                LoadStep<4>(c, under, sv, d);
+                if constexpr (kBlend == kBlendWhole) BlendWholeStep(sv, d, keepS, keepD, v);
+                else BlendBySourceAlphaStep<4>(sv, d, v);
+            }
+            if constexpr (kFixedAlpha) v = (alphaValue4 & alphaLanes4) | (v & ~alphaLanes4);
             U4 packed;
-            PackQuad(kept + ((kept * repeat4) >> 8), packed);
+            if constexpr (kAllBits) {
+                PackQuad(v, packed);
+            } else {
+                const S kept = v & keep4;
+                PackQuad(kept + ((kept * repeat4) >> 8), packed);
+            }
             return packed;
         }
         auto two = [&](S8 v) {
-            if (plan.fixedAlpha) v = Select(alphaLanes, alphaValue, v);
-            const S8 kept = v & keep;
-            const B8 packed = __builtin_convertvector(kept + ((kept * repeat) >> 8), B8);
+            if constexpr (kFixedAlpha) v = Select(alphaLanes, alphaValue, v);
+            if constexpr (!kAllBits) {
+                const S8 kept = v & keep;
+                v = kept + ((kept * repeat) >> 8);
+            }
+            const B8 packed = __builtin_convertvector(v, B8);
             uint64_t bytes;
             std::memcpy(&bytes, &packed, 8);
             return bytes;
         };
         return reinterpret_cast<U4>(U2{two(Load<S8>(c[0])), two(Load<S8>(c[2]))});
     };
+    const bool blend = plan.blend;
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
@@ -269,13 +321,15 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
         uint32_t* zbuf = depths + at;
         const uint32_t* z = &b.z[row.first];
         uint32_t* alive = &b.alive[row.first];
-        const Lanes* src = plan.blend ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
+        const Lanes* src = blend && kBlend == kBlendApart ? Blend<P>(b, plan, n, color + row.first, dst) : color + row.first;
         // Four pixels a step; past the row's end nothing is alive (the last step's lanes beyond it
         // hold the next row's), and its line has slack for the pixels rewritten unchanged there.
         auto step = [&](int i, U4 live) {
             const U4 old = Load<U4>(dst + 4 * i), mask = writtenLanes & live;
-            Store(dst + 4 * i, (old & ~mask) | (pack(src + i) & mask));
-            if (plan.zWrite) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+            Store(dst + 4 * i, (old & ~mask) | (pack(src + i, dst + 4 * i) & mask));
+            // Depths are below 2^24, so a whole 24-bit depth needs no mask.
+            if constexpr (kDepth == kDepthWhole) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & live));
+            if constexpr (kDepth == kDepthMasked) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
         };
         int i = 0;
         for (; i + 4 <= n; i += 4) step(i, Load<U4>(alive + i));
@@ -283,7 +337,35 @@ void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
     }
 }
 
-__attribute__((target("avx2"), flatten)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOn<4>(plan, b, color); }
+template <int P, bool kAllBits, bool kFixedAlpha, DepthWrite kDepth>
+void WriteBatchWithDepth(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    const bool blend = plan.blendMode == GX_BM_BLEND;
+    if (P == 4 && blend && WholeFactor(plan.blendSrc) && WholeFactor(plan.blendDst))
+        WriteBatchAs<P, kAllBits, kFixedAlpha, kDepth, kBlendWhole>(plan, b, color);
+    else if (P == 4 && blend && plan.blendSrc == GX_BL_SRCALPHA && plan.blendDst == GX_BL_INVSRCALPHA)
+        WriteBatchAs<P, kAllBits, kFixedAlpha, kDepth, kBlendBySourceAlpha>(plan, b, color);
+    else WriteBatchAs<P, kAllBits, kFixedAlpha, kDepth, kBlendApart>(plan, b, color);
+}
+
+template <int P, bool kAllBits, bool kFixedAlpha>
+void WriteBatchWithAlpha(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    if (!plan.zWrite) WriteBatchWithDepth<P, kAllBits, kFixedAlpha, kDepthNone>(plan, b, color);
+    else if (plan.zMask == 0xFFFFFFu) WriteBatchWithDepth<P, kAllBits, kFixedAlpha, kDepthWhole>(plan, b, color);
+    else WriteBatchWithDepth<P, kAllBits, kFixedAlpha, kDepthMasked>(plan, b, color);
+}
+
+template <int P>
+void WriteBatchOn(const Plan& plan, PixelBatch& b, const Lanes* color) {
+    bool allBits = true;
+    for (int k = 0; k < 4; ++k) allBits = allBits && plan.keepBits[k] == 0xFF;
+    if (allBits && plan.fixedAlpha) WriteBatchWithAlpha<P, true, true>(plan, b, color);
+    else if (allBits) WriteBatchWithAlpha<P, true, false>(plan, b, color);
+    else if (plan.fixedAlpha) WriteBatchWithAlpha<P, false, true>(plan, b, color);
+    else WriteBatchWithAlpha<P, false, false>(plan, b, color);
+}
+
+// Kept out of the shading's body, so that the registers of each are allotted for its own loops.
+__attribute__((target("avx2"), flatten, noinline)) void WriteBatchOnAvx2(const Plan& plan, PixelBatch& b, const Lanes* color) { WriteBatchOn<4>(plan, b, color); }
 
 } // namespace
 

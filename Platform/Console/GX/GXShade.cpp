@@ -83,14 +83,21 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         const float z0 = At(pl, row, zi), dz = pl.dx[zi], w0 = At(pl, row, wi), dw = pl.dx[wi];
         const uint32_t* zbuf = depth + row.y * kEfbStride + row.x;
-        for (int i = 0; i < row.n; i += N) {
-            const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i), w = 1.0f / (w0 + dw * fi);
+        // The step's pixels' offsets along the row, as floats (whole numbers, so adding N is exact)
+        // and as integers.
+        F fi = offsets;
+        I lanes = indices;
+        const I end = I{} + n;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N), lanes += N) {
+            const int at = first + i;
+            const F w = 1.0f / (w0 + dw * fi);
             std::memcpy(&b.w[at], &w, sizeof w);
             // Lanes past the row's end are not alive.
-            I alive = indices < row.n - i;
+            I alive = lanes < end;
             if constexpr (kDepth) {
                 // Written so that a value that is not a number (vertex data is outside data) becomes 0.
                 F zf = z0 + dz * fi;
@@ -100,7 +107,7 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
                 // The buffer is read four pixels past the row's last at most: its line has slack for
                 // three, and an eight-pixel step whose second half lies wholly past it reads only the first.
                 I old = I{};
-                if (N == 4 || i + 4 < row.n) std::memcpy(&old, zbuf + i, sizeof old);
+                if (N == 4 || i + 4 < n) std::memcpy(&old, zbuf + i, sizeof old);
                 else std::memcpy(&old, zbuf + i, sizeof(I4));
                 KeepPassing<kFunc>(z, old, alive);
             }
@@ -129,6 +136,31 @@ bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
     return InterpolateDepthAs<N, true, GX_ALWAYS>(b, plan);
 }
 
+// The 16-bit lanes (r, g) and (b, a) of eight pixels' colour, rounded and clamped to 0..255 as the
+// four-wide steps do, for the build made for AVX2: only the top is clamped before rounding, to 255
+// (the minimum keeps a value that is not a number as it is); what rounds below 0, and a value that
+// is not a number (which converts to the most negative integer), packs to 0 by the packs' unsigned
+// saturation.
+// `start` and `step` hold each lane's start and step along the row in all eight floats.
+__attribute__((target("avx2"))) inline void PackedLanes(const Wide<8>::F* start, const Wide<8>::F* step, const Wide<8>::F& fi,
+                                                        const Wide<8>::F& w, Wide<8>::I& rg, Wide<8>::I& ba) {
+    using F = Wide<8>::F;
+    using I = Wide<8>::I;
+    using H = int16_t __attribute__((vector_size(32)));
+    const F top = F{} + 255.0f, half = F{} + 0.5f;
+    // The processor's conversion, which gives the most negative integer for what it cannot convert;
+    // the four lanes written out, so that none waits on a loop.
+    const I r = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[0] + step[0] * fi) * w) + half);
+    const I g = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[1] + step[1] * fi) * w) + half);
+    const I bl = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[2] + step[2] * fi) * w) + half);
+    const I a = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[3] + step[3] * fi) * w) + half);
+    // Each half of the registers: four pixels' red then blue, and their green then alpha.
+    const H rb = reinterpret_cast<H>(__builtin_ia32_packusdw256(r, bl));
+    const H ga = reinterpret_cast<H>(__builtin_ia32_packusdw256(g, a));
+    rg = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27));
+    ba = reinterpret_cast<I>(__builtin_shufflevector(rb, ga, 4, 20, 5, 21, 6, 22, 7, 23, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+
 // Colour channel c's lanes, rounded and clamped to 0..255, worked out lane by lane for N pixels at
 // a time and then interleaved pixel by pixel.
 template <int N>
@@ -142,22 +174,34 @@ void InterpolateColor(PixelBatch& b, int c) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
-        float start[4], step[4];
-        Store(start, At4(pl, row, 4 * c));
-        std::memcpy(step, &pl.dx[4 * c], sizeof step);
-        for (int i = 0; i < row.n; i += N) {
-            const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i);
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
+        // Each lane's start and step along the row, in every float of a vector.
+        const F4 start = At4(pl, row, 4 * c);
+        F startLanes[4], stepLanes[4];
+        for (int k = 0; k < 4; ++k) {
+            startLanes[k] = F{} + start[k];
+            stepLanes[k] = F{} + pl.dx[4 * c + k];
+        }
+        F fi = offsets;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+            const int at = first + i;
             F w;
             std::memcpy(&w, &b.w[at], sizeof w);
-            I lane[4];
-            for (int k = 0; k < 4; ++k) {
-                F v = (start[k] + step[k] * fi) * w;
-                Clamp(v, bottom, top);
-                lane[k] = __builtin_convertvector(v + half, I);
+            I rg, ba;
+            if constexpr (N == 4) {
+                I lane[4];
+                for (int k = 0; k < 4; ++k) {
+                    F v = (startLanes[k] + stepLanes[k] * fi) * w;
+                    Clamp(v, bottom, top);
+                    lane[k] = __builtin_convertvector(v + half, I);
+                }
+                // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
+                rg = lane[0] | lane[1] << 16;
+                ba = lane[2] | lane[3] << 16;
+            } else {
+                PackedLanes(startLanes, stepLanes, fi, w, rg, ba);
             }
-            // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
-            const I rg = lane[0] | lane[1] << 16, ba = lane[2] | lane[3] << 16;
             if constexpr (N == 4) {
                 const I first = __builtin_shufflevector(rg, ba, 0, 4, 1, 5), second = __builtin_shufflevector(rg, ba, 2, 6, 3, 7);
                 std::memcpy(b.ras[c][at], &first, sizeof first);
@@ -172,9 +216,10 @@ void InterpolateColor(PixelBatch& b, int c) {
     }
 }
 
-// One texture's coordinates in texels.
-template <int N>
-void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
+// One texture's coordinates in texels; with kAffineQ, q is 1 at every vertex and the coordinate
+// divides by w alone.
+template <int N, bool kAffineQ>
+void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
     using F = typename Wide<N>::F;
     using I = typename Wide<N>::I;
     I indices{};
@@ -185,21 +230,29 @@ void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         // The coordinate's s, t and q lie side by side (the planes have room for a fourth).
         const F4 stq = At4(pl, row, base);
         const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
-        for (int i = 0; i < row.n; i += N) {
-            const int at = row.first + i;
-            const F fi = offsets + static_cast<float>(i);
+        F fi = offsets;
+        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+            const int at = first + i;
             F rq;
-            if (tp.affineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
+            if constexpr (kAffineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
             else rq = 1.0f / (q0 + dq * fi);
             const F u = (s0 + ds * fi) * rq * fw, v = (t0 + dt * fi) * rq * fh;
             std::memcpy(&b.u[at], &u, sizeof u);
             std::memcpy(&b.v[at], &v, sizeof v);
         }
     }
+}
+
+template <int N>
+void InterpolateTexCoord(PixelBatch& b, const TexPlan& tp) {
+    if (tp.affineQ) InterpolateTexCoordAs<N, true>(b, tp);
+    else InterpolateTexCoordAs<N, false>(b, tp);
 }
 
 // One texture's level of detail: log2 of the larger of the texel distances that a step of one pixel
@@ -211,10 +264,12 @@ void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
     for (int r = 0; r < b.rows; ++r) {
         const BatchRow& row = b.row[r];
         const Planes& pl = b.planes[row.triangle];
+        // Copied, since the steps' stores could otherwise be taken to change them.
+        const int n = row.n, first = row.first;
         const float dsx = pl.dx[base], dsy = pl.dy[base], dtx = pl.dx[base + 1], dty = pl.dy[base + 1], dqx = pl.dx[qi], dqy = pl.dy[qi];
         const float s0 = At(pl, row, base), t0 = At(pl, row, base + 1), q0 = At(pl, row, qi);
-        for (int i = 0; i < row.n; i += 4) {
-            const int at = row.first + i;
+        for (int i = 0; i < n; i += 4) {
+            const int at = first + i;
             const F4 fi = LaneOffsets() + static_cast<float>(i);
             const F4 rq = 1.0f / (q0 + dqx * fi), s = (s0 + dsx * fi) * rq, t = (t0 + dtx * fi) * rq;
             const F4 dudx = fw * (dsx - s * dqx) * rq, dvdx = fh * (dtx - t * dqx) * rq;

@@ -43,18 +43,32 @@ Source Resolve(const TevPart& part, const PixelBatch& b, const Plan& plan, const
 
 // Colour lanes from `c` (straight, or its alpha in every lane, or a constant) and the alpha lane from
 // `a` (straight or a constant), four pixels a step; `constant` holds the constants' lanes.
-__attribute__((target("avx2"))) void MixQuads(const int16_t* c, bool colorPixels, bool colorAlpha, const int16_t* a, bool alphaPixels,
-                                              const S8& constant, int count, Lanes* scratch) {
+template <bool kColorPixels, bool kColorAlpha, bool kAlphaPixels>
+__attribute__((target("avx2"))) void MixQuadsAs(const int16_t* c, const int16_t* a, const S8& constant, int count, Lanes* scratch) {
     const WS16 k = __builtin_shufflevector(constant, constant, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
     const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
     for (int i = 0; i < count; i += 4) {
         WS16 cv = k, av = k;
-        if (colorPixels) {
+        if constexpr (kColorPixels) {
             cv = LoadQuad(reinterpret_cast<const Lanes*>(c) + i);
-            if (colorAlpha) cv = __builtin_shufflevector(cv, cv, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+            if constexpr (kColorAlpha) cv = __builtin_shufflevector(cv, cv, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
         }
-        if (alphaPixels) av = LoadQuad(reinterpret_cast<const Lanes*>(a) + i);
+        if constexpr (kAlphaPixels) av = LoadQuad(reinterpret_cast<const Lanes*>(a) + i);
         StoreQuad(scratch + i, SelectQuad(alphaLanes, av, cv));
+    }
+}
+
+// A loop for each way the sources mix, so that no step asks; one of them at least is pixels.
+__attribute__((target("avx2"))) void MixQuads(const int16_t* c, bool colorPixels, bool colorAlpha, const int16_t* a, bool alphaPixels,
+                                              const S8& constant, int count, Lanes* scratch) {
+    if (!colorPixels) {
+        MixQuadsAs<false, false, true>(c, a, constant, count, scratch);
+    } else if (colorAlpha) {
+        if (alphaPixels) MixQuadsAs<true, true, true>(c, a, constant, count, scratch);
+        else MixQuadsAs<true, true, false>(c, a, constant, count, scratch);
+    } else {
+        if (alphaPixels) MixQuadsAs<true, false, true>(c, a, constant, count, scratch);
+        else MixQuadsAs<true, false, false>(c, a, constant, count, scratch);
     }
 }
 
@@ -191,9 +205,9 @@ void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lan
 }
 
 
-// RunArithmetic four pixels a step.
-template <LerpForm kForm>
-__attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+// RunArithmetic four pixels a step; kOneRegister when the colour and the alpha go to one register.
+template <LerpForm kForm, bool kOneRegister>
+__attribute__((target("avx2"))) void RunArithmeticQuadsInto(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
     const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
     const WS16 sign = Twice(sp.sign), bias = Twice(sp.bias), mul = Twice(sp.mul), halve = Twice(sp.halve), lo = Twice(sp.lo), hi = Twice(sp.hi);
     const WS16 byte = WS16{} + 255, full = WS16{} + 256;
@@ -219,13 +233,19 @@ __attribute__((target("avx2"))) void RunArithmeticQuads(const Lanes* const* in, 
             v = SelectQuad(v < lo, lo, v);
             v = SelectQuad(v > hi, hi, v);
         }
-        if (outC == outA) {
+        if constexpr (kOneRegister) {
             StoreQuad(outC + i, v);
         } else {
             StoreQuad(outC + i, SelectQuad(alphaLanes, LoadQuad(outC + i), v));
             StoreQuad(outA + i, SelectQuad(alphaLanes, v, LoadQuad(outA + i)));
         }
     }
+}
+
+template <LerpForm kForm>
+void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
+    if (outC == outA) RunArithmeticQuadsInto<kForm, true>(in, sp, outC, outA, count);
+    else RunArithmeticQuadsInto<kForm, false>(in, sp, outC, outA, count);
 }
 
 template <bool kQuads>

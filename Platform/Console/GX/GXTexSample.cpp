@@ -173,7 +173,8 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
     // every corner its right and lower neighbour.
     const uint8_t* texels = kPow2Repeat && kBilinear ? t.repeated : t.texels;
     const int stride = 4 * (kPow2Repeat && kBilinear ? sz.w + 1 : sz.w);
-    for (int i = 0; i < b.pixels; i += 4) {
+    const int count = b.pixels;
+    for (int i = 0; i < count; i += 4) {
         const F4 u = Sane(Load<F4>(&b.u[i])) - offset, v = Sane(Load<F4>(&b.v[i])) - offset;
         const I4 cx = FloorToInt(u), cy = FloorToInt(v);
         if constexpr (!kBilinear) {
@@ -260,7 +261,8 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
     const W8 mx = W8{} + (sz.w - 1), my = W8{} + (sz.h - 1);
     const uint8_t* texels = kPow2Repeat ? t.repeated : t.texels;
     const int stride = 4 * (kPow2Repeat ? sz.w + 1 : sz.w);
-    for (int i = 0; i < b.pixels; i += 8) {
+    const int count = b.pixels;
+    for (int i = 0; i < count; i += 8) {
         WF u0, v0;
         std::memcpy(&u0, &b.u[i], sizeof u0);
         std::memcpy(&v0, &b.v[i], sizeof v0);
@@ -284,7 +286,7 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
         int insideBits = 0;
         if constexpr (!kPow2Repeat) insideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(inside));
         OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i);
-        if (i + 4 < b.pixels) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i + 4);
+        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i + 4);
     }
 }
 
