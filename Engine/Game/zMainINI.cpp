@@ -289,3 +289,41 @@ void zMainReadINI(const char* path) {
     if (text) Memory::FreeGlobalHeap(text, Memory::GlobalHeapMain);
     file.Close(err);
 }
+
+void zMainReleaseINI() {
+    SetSoakList(nullptr);
+    gSoak = enableSuperSoaker = enableSoakStatisticsMode = enableAudioAnnihilator = enableMenuMasher = false;
+    sShowMenuOnBoot = 1;
+    SCENE_ID_MNU_START = zSceneIdOf("MNUS");
+    SCENE_ID_MNU_INGAME = zSceneIdOf("MNUI");
+    gVidMode = VID_NTSC;
+    FB_DEPTH = 24;
+    VBLANKS_PER_SEC = 60;
+    SECS_PER_VBLANK = 1.0f / 60.0f;
+    PELDA_DEMO_PARAM = 0;
+    xtextbox::japanese_word_breaking = false;
+    gDefaultLanguage[0] = '\0';
+    isNorthAmericanRegion = isEuropeRegion = false;
+    std::memset(gLanguages, 0, sizeof gLanguages);
+    gLanguageCount = 0;
+
+    zGlobals& g = globals;
+    g.settings = zGlobalSettings{};
+    g.sceneStart[0] = '\0';
+    g.sceneStartID = 0;
+    g.showMenuOnBoot = false;
+    g.dumpCinematics = 0;
+    g.dumpCinematicsFilePrefix[0] = '\0';
+    g.dumpCinematicsFrameRate = 0.0f;
+    std::memset(g.profFunc, 0, sizeof g.profFunc);
+    g.NoMusic = g.NoSoundFX = g.enableWireFrameDebugger = g.enableWireFrameDebuggerConvexShapes = false;
+    g.wireFrameDebuggerDrawDistance = 0.0f;
+    g.NoCutscenes = g.NoPadCheck = g.skippableCutscenes = g.wiiPerformanceWarnings = false;
+    g.watermark[0] = '\0';
+    g.watermarkAlpha = 0;
+    g.watermarkSize = 0.0f;
+    g.realVine = g.enableFriendlyFly = g.enableHUD = false;
+    g.noMovies = 0;
+    g.skipAsserts = g.bAllowMasterCheats = g.FlashWIP = false;
+    g.demoType = 0;
+}

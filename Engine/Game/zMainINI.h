@@ -42,3 +42,6 @@ void zMainParseINIGlobals(xIniFile* ini);
 /// the directory lacks is reported (its load then finds nothing), and a player's domain is reported
 /// and refused: no start scene is named, so nothing loads as the level, as for a missing domain.
 void zMainCheckStartScene();
+/// The main shutdown's part: gives back the soak list the file made and puts every value the file
+/// sets back to its start value, as a new boot finds them.
+void zMainReleaseINI();

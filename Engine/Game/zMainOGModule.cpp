@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
+#include "Engine/Game/zMainINI.h"
 #include "Engine/Game/zNPCEntity_ModelUpdater.h"
 #include "Engine/Game/zScaleform.h"
 #include "Source/Engine/World/EntityManager.h"
@@ -105,6 +106,7 @@ void zMainOGModule::Shutdown(int) {
     gPrimaryScene.Destroy();
     if (TheScene.sceneBuffer) Memory::FreeGlobalHeap(TheScene.sceneBuffer, Memory::GlobalHeapMain);
     TheScene.sceneBuffer = nullptr;
+    zMainReleaseINI(); // the next start of the game reads the file afresh
 }
 
 void zMainOGModule::RenderStartup(int) {

@@ -24,7 +24,8 @@ int gReportedFieldCount = 0;
 template <size_t N>
 bool StoredFieldTextIs(const char (&stored)[N], const char* text) { return std::strncmp(stored, text, N - 1) == 0; }
 
-// True the first time a record's field is seen.
+} // namespace
+
 bool FirstReportOfField(const char* kind, uint64_t record, const char* field) {
     for (int i = 0; i < gReportedFieldCount; ++i) {
         const ReportedFieldEntry& r = gReportedFields[i];
@@ -37,8 +38,6 @@ bool FirstReportOfField(const char* kind, uint64_t record, const char* field) {
     std::snprintf(r.field, sizeof r.field, "%s", field);
     return true;
 }
-
-} // namespace
 
 void ReportDamagedField(const char* kind, uint64_t record, const char* field, const char* fault, ...) {
     if (!FirstReportOfField(kind, record, field)) return;

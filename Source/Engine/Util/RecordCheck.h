@@ -10,6 +10,9 @@
 
 namespace Util {
 
+/// True the first time the `kind` record `record`'s `field` is seen in this scene; a reader whose
+/// report has a wording of its own asks this before it prints.
+bool FirstReportOfField(const char* kind, uint64_t record, const char* field);
 /// Reports the fault of `field` in the `kind` record `record`, unless it was reported already.
 void ReportDamagedField(const char* kind, uint64_t record, const char* field, const char* fault, ...) __attribute__((format(printf, 4, 5)));
 /// True when `count` entries fit a list of `capacity`; otherwise the field is reported and false.

@@ -2,6 +2,7 @@
 
 #include "Source/Engine/Memory/NewArray.h"
 #include "Source/Engine/Util/RTTID.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <new>
@@ -41,6 +42,7 @@ void EntityMgrModule::Shutdown(int stage) {
     EntityManager::g_handleSortedTree.Clear();
     DeleteArray(heap, EntityManager::g_handleTypeTrees, Util::g_rttidMaxType);
     EntityManager::g_handleTypeTrees = nullptr;
+    Util::ForgetReportedFields(); // the records reported are gone with their handles
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "Engine/Game/zExplosiveObject.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGeneric.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/WmlTypeID.h"
@@ -20,8 +22,9 @@ namespace {
 
 constexpr unsigned int kHitEvent = Util::WmlTypeID("Hit");
 
-/// An NPC that records what it is told.
-class RecordingNPC : public zNPCBase {
+/// An NPC, made as the kind of `Made`, that records what it is told.
+template <class Made>
+class RecordingNPCAs : public Made {
 public:
     zCombat* GetCombat() override { return combat; }
     void GiveNPCDamage(xEnt* entity, const zCombatDamageInfo& info) override { taken.push_back({entity, nullptr, info.damage}); }
@@ -34,6 +37,7 @@ public:
     std::vector<Note> taken, dealt;
     zCombat* combat = nullptr;
 };
+using RecordingNPC = RecordingNPCAs<zNPCBase>;
 
 zCombatDamageInfo Damage(xBase* from, float damage, eHitSource source, xVec3 knockback = {0.0f, 0.0f, 0.0f}) {
     zCombatDamageInfo info;
@@ -263,16 +267,14 @@ TEST_F(CombatSystemTest, AnNPCEntitysNPCTakesTheDamageUnlessAnNPCEntityOrABugCat
     EXPECT_EQ(HeardBy(&entity, 0x784CBB4E), 1);
 
     // An NPC of a type derived from the NPC type takes nothing more.
-    RecordingNPC derived;
-    derived.typeID = 217;
+    RecordingNPCAs<zNPCVYRNGeneric> derived;
     zCombatDamage(&derived, Damage(&player, 1.0f, eHitSourcePLAYER));
     EXPECT_TRUE(derived.taken.empty());
     EXPECT_TRUE(CombatTarget::Heard().size() == 1u);
 }
 
 TEST_F(CombatSystemTest, AnNPCAttackerOrItsEntityHearsOfTheDamageItDealtToAnEntity) {
-    RecordingNPC npc;
-    npc.typeID = 218; // made as a type derived from the NPC type
+    RecordingNPCAs<zNPCGeneric> npc; // made as a type derived from the NPC type
     zNPCEntity entity;
     entity.owner = &npc;
     npc.npcEntity = &entity;

@@ -10,6 +10,7 @@
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
+#include "tests/Engine/Game/zBugStandInSupport.h"
 #include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
 
@@ -19,10 +20,9 @@
 
 namespace {
 
-/// A single bug the test places: catchable, where it is, what it heard.
-class NetRigBug : public zNPCBase {
+/// A single bug the test places (see zBugStandInSupport.h), and how often it heard it was caught.
+class NetRigBug : public zNPCVYRNGeneric {
 public:
-    xVec3 at{0.0f, 0.0f, 0.0f};
     int heard = 0;
 };
 
@@ -48,7 +48,6 @@ protected:
         for (uint32_t i = 0; i < p_.actionManager.enableFlagsCount; ++i) p_.actionManager.enableFlags[i] = 0xFFFFFFFF;
         swing_ = static_cast<zJoryPlayerNetSwing*>(p_.actionManager.GetAction(zJoryActionID::NetSwing));
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
-        zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const NetRigBug*>(b)->at; };
     }
     void TearDown() override {
         p_.actionManager.contextManager.actionPool = nullptr;
@@ -59,12 +58,10 @@ protected:
         globals.sceneCur = savedScene_;
         PlayerRigTest::TearDown();
     }
-    NetRigBug* Bug(const xVec3& at, uint32_t type = kCatchableBugBaseType) {
+    NetRigBug* Bug(const xVec3& at) {
         auto bug = std::make_unique<NetRigBug>();
-        bug->baseType = bug->typeID = type;
-        bug->baseFlags = kBaseEnabled;
+        zStandNPC(*bug, "VYRNGeneric", 0xB0600 + placed_.size(), at);
         bug->eventFunc = NetRigHear;
-        bug->at = at;
         zSceneAddObject(&scene_, bug.get());
         placed_.push_back(std::move(bug));
         return placed_.back().get();

@@ -16,6 +16,11 @@ namespace {
 
 class zMainINITest : public GameDiscTest {
 protected:
+    void TearDown() override {
+        zMainReleaseINI(); // as the game's main module does when it shuts down
+        Util::ForgetReportedFields();
+        GameDiscTest::TearDown();
+    }
     void Read(const std::string& text) {
         Write("vyrn09.ini", text);
         zMainReadINI(PathOf("vyrn09.ini").c_str());

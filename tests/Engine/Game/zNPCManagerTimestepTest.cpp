@@ -55,8 +55,12 @@ protected:
         gKilled = 0;
         asset.EnemyFlags = 1;
         asset.LODType = eNPCLODType_LODAlwaysUpdate;
-        npc.id = 0xABC;
-        npc.baseType = Util::RTTID_IndexOfName("NPCGeneric");
+        // The record names the NPC and states its type, as a loaded one does after its fix-up; the
+        // NPC takes both from it as an NPC's load does (its kind stays its constructor's), so that
+        // the scene files it with the loaded objects.
+        asset.base.id = 0xABC;
+        asset.base.baseType = Util::RTTID_IndexOfName("NPCGeneric");
+        xBaseInit(&npc, &asset.base);
         npc.npcAsset = &asset;
         npc.type = &kind.type;
         npc.npcEntity = &entity;

@@ -8,6 +8,7 @@
 #include "Engine/Game/zOsricPlayerActionCaneBug.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
+#include "tests/Engine/Game/zBugStandInSupport.h"
 #include "tests/Engine/Game/zNPCGenericSwarmTestSupport.h"
 #include "zOsricPlayerGadgetTestSupport.h"
 
@@ -19,10 +20,9 @@
 
 namespace {
 
-// A bug NPC placed in the scene: where it is and what it heard.
-class CaneBugTarget : public zNPCBase {
+// A bug placed in the scene (see zBugStandInSupport.h), and how often it heard it was caught.
+class CaneBugTarget : public zNPCVYRNGeneric {
 public:
-    xVec3 at{0.0f, 0.0f, 0.0f};
     int killedByCatch = 0;
 };
 
@@ -43,7 +43,6 @@ protected:
         zPlayer::inventory.numSquishBug = 0;
         zVYRNHumanPlayer::bugServices = {};
         zVYRNHumanPlayer::bugServices.catchable = [](const xBase*) { return true; };
-        zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const CaneBugTarget*>(b)->at; };
         Table({&cane_});
         offered_ = Zozu::eContextActionID_BugSquish;
     }
@@ -57,12 +56,10 @@ protected:
         globals.sceneCur = savedScene_;
         OsricGadgetTest::TearDown();
     }
-    CaneBugTarget* Place(const xVec3& at, uint32_t type = kCatchableBugBaseType) {
+    CaneBugTarget* Place(const xVec3& at) {
         auto bug = std::make_unique<CaneBugTarget>();
-        bug->baseType = bug->typeID = type;
-        bug->baseFlags = kBaseEnabled;
+        zStandNPC(*bug, "VYRNGeneric", 0xB0600 + placed_.size(), at);
         bug->eventFunc = CaneBugTargetHears;
-        bug->at = at;
         zSceneAddObject(&scene_, bug.get());
         placed_.push_back(std::move(bug));
         return placed_.back().get();

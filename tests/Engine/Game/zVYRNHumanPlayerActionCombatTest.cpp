@@ -110,7 +110,7 @@ TEST_F(zVYRNHumanPlayerActionCombatTest, ABlockCatchesEveryCollectibleBugStrictl
     TestBug* behind = Bug({0.0f, 0.5f, -1.6f}); // 1.68 away, above and behind
     TestBug* edge = Bug({1.75f, 0.0f, 0.0f});
     TestBug* held = Bug({0.5f, 0.0f, 0.0f});
-    held->catchable = false;
+    held->collectible = false;
     p_.speed = 2;
     p_.actionManager.SetCurrentAction(&block_);
     EXPECT_EQ(p_.speed, 0);

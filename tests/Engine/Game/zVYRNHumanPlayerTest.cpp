@@ -1,6 +1,7 @@
 // The human base: the block against an NPC's blow, the bugs sensed ahead, the partner summons, the
 // chase, the enemy registry's events, the melee hit response and the dog's answer to the fake fight.
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zOverheadIcon.h"
 #include "Engine/Game/zUIImage.h"
@@ -100,13 +101,32 @@ TEST_F(zVYRNHumanPlayerTest, BugsAreSensedWithinThreeUnitsAndNoFurtherThan135Deg
     for (const Case& c : cases) {
         const float a = c.degrees * 3.14159265f / 180.0f;
         TestBug* bug = Bug({c.distance * std::sin(a), 0.5f, c.distance * std::cos(a)});
-        bug->catchable = c.catchable;
+        bug->collectible = c.catchable;
         EXPECT_EQ(p_.CheckForBugs(0.0f), c.sensed) << c.what;
         EXPECT_EQ(p_.nearBugs, c.sensed) << c.what;
         EXPECT_FLOAT_EQ(p_.nearestBugHeight, c.sensed ? 0.5f : 0.0f) << c.what;
-        zSceneRemoveObject(&scene_, bug);
-        bug->catchable = false;
-        zSceneAddObject(&scene_, bug); // stays filed for the teardown, but no longer counts
+        bug->collectible = false; // stays filed for the teardown, but no longer counts
+    }
+}
+
+TEST_F(zVYRNHumanPlayerTest, OnlyNPCsMadeAsTheBugsKindAreSensedAsBugs) {
+    // Each NPC stands ahead within reach, catchable; its record states the bugs' type or its own.
+    struct Case {
+        const char* what;
+        std::unique_ptr<zNPCBase> npc;
+        const char* recordKind;
+        bool sensed;
+    };
+    Case cases[] = {
+        {"a game generic NPC", std::make_unique<zNPCVYRNGeneric>(), "VYRNGeneric", true},
+        {"a generic NPC", std::make_unique<zNPCGeneric>(), "NPCGeneric", false},
+        {"a generic NPC whose record claims the bugs' type", std::make_unique<zNPCGeneric>(), "VYRNGeneric", false},
+    };
+    for (Case& c : cases) {
+        zNPCBase* npc = Place(std::move(c.npc), c.recordKind, {0.0f, 0.5f, 1.0f});
+        EXPECT_EQ(p_.CheckForBugs(0.0f), c.sensed) << c.what;
+        EXPECT_FLOAT_EQ(p_.nearestBugHeight, c.sensed ? 0.5f : 0.0f) << c.what;
+        npc->collectible = false;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
+#include "zBugStandInSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <memory>
@@ -27,12 +28,10 @@ struct HumanHeard {
     unsigned int event;
 };
 
-/// A bug the test places: an NPC of the bug type, catchable or not, where it is.
-class TestBug : public zNPCBase {
-public:
-    bool catchable = true;
-    xVec3 at{0.0f, 0.0f, 0.0f};
-};
+/// A bug the test places (see zBugStandInSupport.h).
+using TestBug = zNPCVYRNGeneric;
+/// An NPC of no kind of its own that the test places.
+class TestNPC : public zNPCBase {};
 
 class HumanPlayerTest : public PlayerRigTest<TestHumanPlayer> {
 protected:
@@ -53,10 +52,7 @@ protected:
         p_.SetMaximumHitPoints(6.0f);
         p_.SetCurrentHitPoints(6.0f);
         globals.players = {{&p_}, 1};
-        // The single bugs are the test's; the swarms, when a test places one, are real.
         zVYRNHumanPlayer::bugServices = {};
-        zVYRNHumanPlayer::bugServices.catchable = [](const xBase* b) { return static_cast<const TestBug*>(b)->catchable; };
-        zVYRNHumanPlayer::bugServices.bugPosition = [](const xBase* b) { return static_cast<const TestBug*>(b)->at; };
     }
     void TearDown() override {
         for (auto& o : placed_) zSceneRemoveObject(&scene_, o.get());
@@ -83,7 +79,7 @@ protected:
 
     /// A live, activated NPC at the point, in the scene, its entity's frame there too.
     zNPCBase* NPC(const xVec3& at) {
-        auto npc = std::make_unique<TestBug>();
+        auto npc = std::make_unique<TestNPC>();
         npc->baseFlags = kBaseEnabled;
         npc->eventFunc = Hear;
         npc->alive = npc->activated = true;
@@ -102,16 +98,18 @@ protected:
         e->frame = frames_.back().get();
         return e;
     }
-    /// A bug (or, of the swarm type, a swarm) at the point.
-    TestBug* Bug(const xVec3& at, uint32_t type = kCatchableBugBaseType) {
-        auto bug = std::make_unique<TestBug>();
-        bug->baseType = bug->typeID = type;
-        bug->baseFlags = kBaseEnabled;
-        bug->eventFunc = Hear;
-        bug->at = at;
-        return static_cast<TestBug*>(Place(std::move(bug)));
+    /// A catchable bug at the point.
+    TestBug* Bug(const xVec3& at) { return Place(std::make_unique<TestBug>(), "VYRNGeneric", at); }
+    /// An NPC of the kind `NPC` is made as, its record of `kind`, catchable, at the point.
+    template <class NPC>
+    NPC* Place(std::unique_ptr<NPC> object, const char* kind, const xVec3& at) {
+        zStandNPC(*object, kind, 0xB0600 + placed_.size(), at);
+        object->eventFunc = Hear;
+        NPC* placed = object.get();
+        Place(std::move(object));
+        return placed;
     }
-    zNPCBase* Place(std::unique_ptr<TestBug> object) {
+    zNPCBase* Place(std::unique_ptr<zNPCBase> object) {
         zSceneAddObject(&scene_, object.get());
         placed_.push_back(std::move(object));
         return placed_.back().get();
@@ -122,7 +120,7 @@ protected:
 
     zScene scene_;
     zScene* savedScene_ = nullptr;
-    std::vector<std::unique_ptr<TestBug>> placed_;
+    std::vector<std::unique_ptr<zNPCBase>> placed_;
     std::vector<std::unique_ptr<zNPCEntity>> entities_;
     std::vector<std::unique_ptr<xEntFrame>> frames_;
     zGlobalSettings savedSettings_;

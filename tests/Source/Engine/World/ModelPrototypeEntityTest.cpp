@@ -1,5 +1,7 @@
 #include "RenderChainSupport.h"
 
+#include "Source/Engine/Util/RecordCheck.h"
+
 namespace {
 
 using ModelPrototypeEntityTest = RenderChainTest;
@@ -166,6 +168,37 @@ TEST_F(ModelPrototypeEntityTest, AModelBehindAParameterPrefixLoadsAsTheSameModel
         h->Release(Util::Referrer{});
         uid += 0x10;
     }
+}
+
+// Occurrences of `text` in `captured`.
+int Occurrences(const std::string& captured, const std::string& text) {
+    int n = 0;
+    for (size_t at = captured.find(text); at != std::string::npos; at = captured.find(text, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ModelPrototypeEntityTest, AModelRecordCutShortIsRefusedEveryTimeAndReportedOnceUntilTheScenesReportsAreForgotten) {
+    // A model blob of 4 bytes, as a damaged pack leaves it: too short for the model's record.
+    Put(0x530, "Model", {0xFF, 0xFF, 0xFF, 0xFF});
+    World::EntityHandleBase* placed = Put(0x531, "Basic3D", Basic3D({.model = 0x530}));
+    World::EntityHandleBase* model = Mgr().FindHandle(0x530);
+    const std::string report = "blob 0x0000000000000530: model record (1 of ";
+    ClearCaptured();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        model->Activate(Util::Referrer{});
+        EXPECT_EQ(model->entity, nullptr) << attempt;
+        placed->Activate(Util::Referrer{});
+        EXPECT_EQ(placed->entity, nullptr) << attempt;
+    }
+    EXPECT_EQ(Occurrences(Captured(), report), 1) << Captured();
+    EXPECT_NE(Captured().find("runs past the blob's 4 bytes\n"), std::string::npos) << Captured();
+    // The next scene's records are reported afresh.
+    Util::ForgetReportedFields();
+    ClearCaptured();
+    model->Activate(Util::Referrer{});
+    EXPECT_EQ(model->entity, nullptr);
+    EXPECT_EQ(Occurrences(Captured(), report), 1) << Captured();
+    for (uint64_t id : {0x530, 0x531}) EXPECT_EQ(Count(id), 0) << std::hex << id;
 }
 
 TEST_F(ModelPrototypeEntityTest, AParameterPrefixRunningPastItsBlobRefusesTheBlob) {
