@@ -7,8 +7,8 @@ namespace World {
 class EntityHandleBase;
 
 /// Whether the type word the handle's record claims in its header differs from the type its blob
-/// makes; if so the create is refused with a report naming the blob and both types. Only for a
-/// record whose header carries a type word (EntityHandleBase::recordClaimsType).
+/// makes; if so the create is refused, the first time with a report naming the blob and both types.
+/// Only for a record whose header carries a type word (EntityHandleBase::recordClaimsType).
 bool RefuseClaimedType(const EntityHandleBase* h);
 
 } // namespace World

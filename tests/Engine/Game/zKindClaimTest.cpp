@@ -8,6 +8,7 @@
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zPlayerAICommand.h"
 #include "Engine/Game/zTrigger.h"
+#include "Source/Engine/World/EntityManager.h"
 #include "SceneObjectTestSupport.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 
@@ -104,6 +105,11 @@ TEST_F(zKindClaimTest, ARecordClaimingAnotherKindIsRefusedNamingBothTypes) {
                 continue;
             }
             EXPECT_EQ(object, nullptr);
+            // Asked for again, as another object naming it would: refused, not reported again.
+            World::EntityHandleBase* handle = World::GetEntityManager()->FindHandle(id);
+            ASSERT_NE(handle, nullptr);
+            handle->Activate(Util::Referrer{});
+            EXPECT_EQ(handle->entity, nullptr);
             const std::string message = ClaimRefusal(id, kKinds[made].type, kKinds[claimed].type);
             EXPECT_EQ(Occurrences(Captured(), message), 1) << message;
             // The one report: nothing else is said of the record.
