@@ -30,7 +30,7 @@ struct HumanHeard {
 
 /// A bug the test places (see zBugStandInSupport.h).
 using TestBug = zNPCVYRNGeneric;
-/// An NPC of no kind of its own that the test places.
+/// An NPC the test places, made as the plain NPC kind.
 class TestNPC : public zNPCBase {};
 
 class HumanPlayerTest : public PlayerRigTest<TestHumanPlayer> {
