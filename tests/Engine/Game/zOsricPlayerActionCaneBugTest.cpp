@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xWMLTypes.h"
 #include "Engine/Game/zAchievementsMgr.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Game/zOsricPlayerActionCaneBug.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVyrnWiimoteSoundHelper.h"
@@ -20,14 +21,18 @@
 
 namespace {
 
-// A bug placed in the scene (see zBugStandInSupport.h), and how often it heard it was caught.
-class CaneBugTarget : public zNPCVYRNGeneric {
+// An NPC made as `Made` placed in the scene (see zBugStandInSupport.h), and how often it heard it
+// was caught; a bug is one made as the game generic NPC.
+template <class Made>
+class CaneTargetAs : public Made {
 public:
     int killedByCatch = 0;
 };
+using CaneBugTarget = CaneTargetAs<zNPCVYRNGeneric>;
 
-void CaneBugTargetHears(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
-    if (event == xWMLTypesEventID("NPC Kill By Bug Catch")) ++static_cast<CaneBugTarget*>(to)->killedByCatch;
+template <class Target>
+void CaneTargetHears(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
+    if (event == xWMLTypesEventID("NPC Kill By Bug Catch")) ++static_cast<Target*>(to)->killedByCatch;
 }
 
 class zOsricPlayerCaneBugTest : public OsricGadgetTest {
@@ -56,13 +61,16 @@ protected:
         globals.sceneCur = savedScene_;
         OsricGadgetTest::TearDown();
     }
-    CaneBugTarget* Place(const xVec3& at) {
-        auto bug = std::make_unique<CaneBugTarget>();
+    /// A catchable NPC made as `Target` is, its record stating the bugs' type, at the point.
+    template <class Target = CaneBugTarget>
+    Target* Place(const xVec3& at) {
+        auto bug = std::make_unique<Target>();
         zStandNPC(*bug, "VYRNGeneric", 0xB0600 + placed_.size(), at);
-        bug->eventFunc = CaneBugTargetHears;
+        bug->eventFunc = CaneTargetHears<Target>;
         zSceneAddObject(&scene_, bug.get());
+        Target* placed = bug.get();
         placed_.push_back(std::move(bug));
-        return placed_.back().get();
+        return placed;
     }
     /// The swing playing at that time of its clip, then the squash.
     void SquashAt(const char* state, float time) {
@@ -80,7 +88,7 @@ protected:
     zScene scene_;
     zScene* savedScene_ = nullptr;
     bool savedNoSoundFX_ = false;
-    std::vector<std::unique_ptr<CaneBugTarget>> placed_;
+    std::vector<std::unique_ptr<zNPCBase>> placed_;
 };
 
 TEST_F(zOsricPlayerCaneBugTest, ABugUpToOneAboveIsSquashedLowAndAnyHigherHigh) {
@@ -135,6 +143,15 @@ TEST_F(zOsricPlayerCaneBugTest, EachSwingKillsOnlyInsideItsWindowAndReach) {
         EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), c.killed ? eBugSplat : eNoWiimoteSound) << c.what;
         zSceneRemoveObject(&scene_, bug);
     }
+}
+
+TEST_F(zOsricPlayerCaneBugTest, AGenericNPCWithinTheLowSquashIsNoBugEvenWhenItsRecordSaysSo) {
+    auto* npc = Place<CaneTargetAs<zNPCGeneric>>({0.0f, 0.0f, 1.0f});
+    zVyrnWiimoteSoundHelper::GetInstance()->Reset();
+    SquashAt("CaneBugLow", 0.45f);
+    EXPECT_EQ(npc->killedByCatch, 0);
+    EXPECT_EQ(zVyrnWiimoteSoundHelper::GetInstance()->Latest(0), eNoWiimoteSound);
+    EXPECT_EQ(zPlayer::inventory.numSquishBug, 0);
 }
 
 TEST_F(zOsricPlayerCaneBugTest, TheTenthSquashedBugEarnsTheAchievementAndEveryOneAfter) {
