@@ -4,18 +4,14 @@
 
 namespace {
 
+// The optimised build's form: AssertReleaseTest.cpp.
+#ifndef NDEBUG
 int gEvaluations = 0;
 bool Counted(bool value) {
     ++gEvaluations;
     return value;
 }
 
-#ifdef NDEBUG
-TEST(AssertTest, AReleaseBuildDoesNotEvaluateTheCondition) {
-    VYRN_ASSERT(Counted(false));
-    EXPECT_EQ(gEvaluations, 0);
-}
-#else
 TEST(AssertTest, AHoldingInvariantIsEvaluatedOnce) {
     VYRN_ASSERT(Counted(true));
     EXPECT_EQ(gEvaluations, 1);
