@@ -41,6 +41,17 @@ inline I4 ClampedToEdge(I4 v, int last) {
     return Select(v > last, I4{} + last, v);
 }
 
+// Four pixels' top-left bilinear corners and their weights in 256ths, from the batch's coordinates
+// of pixels i .. i + 3.
+inline void BilinearCorners(const PixelBatch& b, int i, I4& cx, I4& cy, I4& wx, I4& wy) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+    cx = FloorToInt(u);
+    cy = FloorToInt(v);
+    wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
+    wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
+}
+
 // Any wrap: each pixel's texel, or its four bilinear corners, wrapped one by one; `cx` and `cy` are
 // four pixels' columns and rows (the top-left corners').
 inline void WrappedCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
@@ -167,7 +178,6 @@ __attribute__((target("avx2"))) inline void QuadBilinear(const W16& c00, const W
 // their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear.
 template <bool kPow2Repeat, bool kBilinear>
 void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
-    const F4 offset = F4{} + (kBilinear ? 0.5f : 0.0f), scale = F4{} + 256.0f;
     const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
     // Repeated, the texels with the first column and row repeated (DecodedTexture::repeated) give
     // every corner its right and lower neighbour.
@@ -175,17 +185,16 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
     const int stride = 4 * (kPow2Repeat && kBilinear ? sz.w + 1 : sz.w);
     const int count = b.pixels;
     for (int i = 0; i < count; i += 4) {
-        const F4 u = Sane(Load<F4>(&b.u[i])) - offset, v = Sane(Load<F4>(&b.v[i])) - offset;
-        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
         if constexpr (!kBilinear) {
+            const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
             const I4 at = kPow2Repeat ? (((cy & my) << sz.shiftW) + (cx & mx)) << 2
                                       : (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2;
             Store(out[i], TexelPair(texels, at[0], at[1]));
             Store(out[i + 2], TexelPair(texels, at[2], at[3]));
             continue;
         }
-        const I4 wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
-        const I4 wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
+        I4 cx, cy, wx, wy;
+        BilinearCorners(b, i, cx, cy, wx, wy);
         I4 at;
         if constexpr (kPow2Repeat) {
             const I4 row = cy & my;
@@ -234,15 +243,18 @@ __attribute__((target("avx2"))) inline void HalfWeights(const W8& twice, W16& ou
     out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
 }
 
-// One half (four pixels) of an eight-pixel step of SampleBilinearOctets; `insideBits` has a bit set
-// for each of the eight pixels whose corners all lie within a clamped texture.
+// One half (four pixels, from pixel i) of an eight-pixel step of SampleBilinearOctets; `insideBits`
+// has a bit set for each of the eight pixels whose corners all lie within a clamped texture. The
+// rare four with a corner outside work their corners out again from their coordinates, so that the
+// step keeps no more of its values in registers than the common case needs.
 template <bool kPow2Repeat, int kHalf>
-__attribute__((target("avx2"))) inline void OctetHalf(const uint8_t* texels, int stride, const Size& sz, const W8& cx, const W8& cy,
-                                                      const W8& wx, const W8& wy, const W8& twiceX, const W8& twiceY, const W8& at,
-                                                      int insideBits, Lanes* out) {
+__attribute__((target("avx2"))) inline void OctetHalf(const PixelBatch& b, int i, const uint8_t* texels, int stride, const Size& sz,
+                                                      const W8& twiceX, const W8& twiceY, const W8& at, int insideBits, Lanes* out) {
     if constexpr (!kPow2Repeat) {
         if (((insideBits >> (4 * kHalf)) & 15) != 15) {
-            ClampedBilinear(texels, sz, HalfOf<kHalf>(cx), HalfOf<kHalf>(cy), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
+            I4 cx, cy, wx, wy;
+            BilinearCorners(b, i, cx, cy, wx, wy);
+            ClampedBilinear(texels, sz, cx, cy, wx, wy, out);
             return;
         }
     }
@@ -285,8 +297,8 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
         const W8 twiceX = wx | wx << 16, twiceY = wy | wy << 16;
         int insideBits = 0;
         if constexpr (!kPow2Repeat) insideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(inside));
-        OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i);
-        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i + 4);
+        OctetHalf<kPow2Repeat, 0>(b, i, texels, stride, sz, twiceX, twiceY, at, insideBits, out + i);
+        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(b, i + 4, texels, stride, sz, twiceX, twiceY, at, insideBits, out + i + 4);
     }
 }
 
