@@ -98,7 +98,9 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
         F fi = offsets;
         I lanes = indices;
         const I end = I{} + n;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N), lanes += N) {
+        // A row has one pixel at least, so its first step needs no test.
+        int i = 0;
+        do {
             const int at = first + i;
             const F w = 1.0f / (w0 + dw * fi);
             std::memcpy(&b.w[at], &w, sizeof w);
@@ -117,10 +119,14 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
                 else std::memcpy(&old, zbuf + i, sizeof(I4));
                 KeepPassing<kFunc>(z, old, alive);
             }
-            any |= alive;
+            if constexpr (kDepth) any |= alive;
             std::memcpy(&b.alive[at], &alive, sizeof alive);
-        }
+            fi += static_cast<float>(N);
+            lanes += N;
+        } while ((i += N) < n);
     }
+    // Without a depth test every row's first pixel is alive, and a batch has a row at least.
+    if constexpr (!kDepth) return true;
     for (int k = 0; k < N; ++k)
         if (any[k]) return true;
     return false;
@@ -196,7 +202,8 @@ void InterpolateColor(PixelBatch& b, int c) {
         Splat(step[2], d2);
         Splat(step[3], d3);
         F fi = offsets;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+        int i = 0;
+        do {
             const int at = first + i;
             F w;
             std::memcpy(&w, &b.w[at], sizeof w);
@@ -223,7 +230,8 @@ void InterpolateColor(PixelBatch& b, int c) {
                 std::memcpy(b.ras[c][at], &first, sizeof first);
                 std::memcpy(b.ras[c][at + 4], &second, sizeof second);
             }
-        }
+            fi += static_cast<float>(N);
+        } while ((i += N) < n);
     }
 }
 
@@ -248,7 +256,8 @@ void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
         const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
         F fi = offsets;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+        int i = 0;
+        do {
             const int at = first + i;
             F rq;
             if constexpr (kAffineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
@@ -256,7 +265,8 @@ void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
             const F u = (s0 + ds * fi) * rq * fw, v = (t0 + dt * fi) * rq * fh;
             std::memcpy(&b.u[at], &u, sizeof u);
             std::memcpy(&b.v[at], &v, sizeof v);
-        }
+            fi += static_cast<float>(N);
+        } while ((i += N) < n);
     }
 }
 
