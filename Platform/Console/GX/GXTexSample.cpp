@@ -219,6 +219,9 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
 // Eight floats or 32-bit integers, for the build made for AVX2.
 using WF = float __attribute__((vector_size(32)));
 
+// The rounding instruction's mode: towards minus infinity, raising no inexact exception.
+constexpr int kRoundDown = 0x09;
+
 // Four of eight lanes: the first four (`kHalf` 0) or the last four.
 template <int kHalf>
 __attribute__((target("avx2"))) inline I4 HalfOf(const W8& v) {
@@ -281,11 +284,12 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
         // As Sane and FloorToInt.
         const WF u = reinterpret_cast<WF>(reinterpret_cast<W8>(u0) & ((u0 > low) & (u0 < high))) - half;
         const WF v = reinterpret_cast<WF>(reinterpret_cast<W8>(v0) & ((v0 > low) & (v0 < high))) - half;
-        W8 cx = __builtin_convertvector(u, W8), cy = __builtin_convertvector(v, W8);
-        cx += __builtin_convertvector(cx, WF) > u;
-        cy += __builtin_convertvector(cy, WF) > v;
-        const W8 wx = __builtin_convertvector((u - __builtin_convertvector(cx, WF)) * scale, W8);
-        const W8 wy = __builtin_convertvector((v - __builtin_convertvector(cy, WF)) * scale, W8);
+        // The processor's rounding down gives FloorToInt's whole numbers as floats (exact within
+        // +-1e6), which convert to the same integers.
+        const WF fu = __builtin_ia32_roundps256(u, kRoundDown), fv = __builtin_ia32_roundps256(v, kRoundDown);
+        const W8 cx = __builtin_convertvector(fu, W8), cy = __builtin_convertvector(fv, W8);
+        const W8 wx = __builtin_convertvector((u - fu) * scale, W8);
+        const W8 wy = __builtin_convertvector((v - fv) * scale, W8);
         W8 at, inside{};
         if constexpr (kPow2Repeat) {
             const W8 row = cy & my;
