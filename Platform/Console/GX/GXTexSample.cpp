@@ -246,15 +246,15 @@ __attribute__((target("avx2"))) inline void HalfWeights(const W8& twice, W16& ou
     out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
 }
 
-// One half (four pixels, from pixel i) of an eight-pixel step of SampleBilinearOctets; `insideBits`
-// has a bit set for each of the eight pixels whose corners all lie within a clamped texture. The
+// One half (four pixels, from pixel i) of an eight-pixel step of SampleBilinearOctets; `outsideBits`
+// has a bit set for each of the eight pixels with a corner outside a clamped texture. The
 // rare four with a corner outside work their corners out again from their coordinates, so that the
 // step keeps no more of its values in registers than the common case needs.
 template <bool kPow2Repeat, int kHalf>
 __attribute__((target("avx2"))) inline void OctetHalf(const PixelBatch& b, int i, const uint8_t* texels, int stride, const Size& sz,
-                                                      const W8& twiceX, const W8& twiceY, const W8& at, int insideBits, Lanes* out) {
+                                                      const W8& twiceX, const W8& twiceY, const W8& at, int outsideBits, Lanes* out) {
     if constexpr (!kPow2Repeat) {
-        if (((insideBits >> (4 * kHalf)) & 15) != 15) {
+        if ((outsideBits >> (4 * kHalf)) & 15) {
             I4 cx, cy, wx, wy;
             BilinearCorners(b, i, cx, cy, wx, wy);
             ClampedBilinear(texels, sz, cx, cy, wx, wy, out);
@@ -290,19 +290,21 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
         const W8 cx = __builtin_convertvector(fu, W8), cy = __builtin_convertvector(fv, W8);
         const W8 wx = __builtin_convertvector((u - fu) * scale, W8);
         const W8 wy = __builtin_convertvector((v - fv) * scale, W8);
-        W8 at, inside{};
+        W8 at, outside{};
         if constexpr (kPow2Repeat) {
             const W8 row = cy & my;
             at = ((row << sz.shiftW) + row + (cx & mx)) << 2;
         } else {
-            inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
+            // A corner lies outside where the column or the row is negative or past the last but one:
+            // where one of these is negative (all well within 32 bits), which its sign bit tells.
+            outside = cx | cy | ((sz.w - 2) - cx) | ((sz.h - 2) - cy);
             at = (cy * sz.w + cx) << 2;
         }
         const W8 twiceX = wx | wx << 16, twiceY = wy | wy << 16;
-        int insideBits = 0;
-        if constexpr (!kPow2Repeat) insideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(inside));
-        OctetHalf<kPow2Repeat, 0>(b, i, texels, stride, sz, twiceX, twiceY, at, insideBits, out + i);
-        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(b, i + 4, texels, stride, sz, twiceX, twiceY, at, insideBits, out + i + 4);
+        int outsideBits = 0;
+        if constexpr (!kPow2Repeat) outsideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(outside));
+        OctetHalf<kPow2Repeat, 0>(b, i, texels, stride, sz, twiceX, twiceY, at, outsideBits, out + i);
+        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(b, i + 4, texels, stride, sz, twiceX, twiceY, at, outsideBits, out + i + 4);
     }
 }
 
