@@ -103,14 +103,16 @@ bool WithinByte(const Plan& p, const TevPart& part, const bool* written) {
     return true;
 }
 
-// Marks the stages whose output is their d unchanged.
-void PlanPassD(Plan& p) {
+// Marks the stages whose output is their d unchanged, and those whose b and c lie within 0..255.
+void PlanInputRanges(Plan& p) {
     bool written[4] = {false, false, false, false};
     for (int t = 0; t < p.stages; ++t) {
         StagePlan& sp = p.stage[t];
         bool pass = !sp.compare && IsZero(sp.color[0]) && IsZero(sp.alpha[0]) && IsZero(sp.color[2]) && IsZero(sp.alpha[2]);
         for (int k = 0; k < 8; ++k) pass = pass && sp.bias[k] == 0 && sp.mul[k] == 1 && sp.halve[k] == 0 && sp.lo[k] <= 0 && sp.hi[k] >= 255;
         sp.passD = pass && WithinByte(p, sp.color[3], written) && WithinByte(p, sp.alpha[3], written);
+        sp.bytesBC = WithinByte(p, sp.color[1], written) && WithinByte(p, sp.alpha[1], written) && WithinByte(p, sp.color[2], written) &&
+                     WithinByte(p, sp.alpha[2], written);
         written[sp.colorReg] = written[sp.alphaReg] = true;
     }
 }
@@ -257,7 +259,7 @@ void MakePlan(Plan& p) {
     p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
-    PlanPassD(p);
+    PlanInputRanges(p);
     p.zTest = s.zEnable;
     p.zFunc = s.zFunc;
     p.alphaTest = false;

@@ -55,6 +55,8 @@ struct StagePlan {
     bool scale;
     /// a and c read zero, the arithmetic changes nothing and d's lanes always lie within 0..255: out = d.
     bool passD;
+    /// b's and c's lanes always lie within 0..255, so that the lerp takes them as they are.
+    bool bytesBC;
     /// A lane's compare (its op less GX_TEV_COMP_R8_GT), or -1 where it adds or subtracts; `compare`
     /// when any lane has one.
     int8_t compareOf[4];

@@ -45,6 +45,12 @@ void LaneSteps(typename Wide<N>::I& indices, typename Wide<N>::F& offsets) {
     offsets = __builtin_convertvector(indices, typename Wide<N>::F);
 }
 
+// x in every lane (a copy: adding it to zero would turn -0 into +0, which takes an addition).
+template <typename F>
+void Splat(float x, F& v) {
+    for (int k = 0; k < static_cast<int>(sizeof(F) / sizeof(float)); ++k) v[k] = x;
+}
+
 // Lane by lane, v kept within lo .. hi; a value that is not a number becomes lo. The processor's
 // maximum (v > lo ? v : lo, taking lo where v is not a number) and minimum (v < hi ? v : hi) do it
 // in one instruction each.
@@ -92,7 +98,9 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
         F fi = offsets;
         I lanes = indices;
         const I end = I{} + n;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N), lanes += N) {
+        // A row has one pixel at least, so its first step needs no test.
+        int i = 0;
+        do {
             const int at = first + i;
             const F w = 1.0f / (w0 + dw * fi);
             std::memcpy(&b.w[at], &w, sizeof w);
@@ -111,10 +119,14 @@ bool InterpolateDepthAs(PixelBatch& b, const Plan& plan) {
                 else std::memcpy(&old, zbuf + i, sizeof(I4));
                 KeepPassing<kFunc>(z, old, alive);
             }
-            any |= alive;
+            if constexpr (kDepth) any |= alive;
             std::memcpy(&b.alive[at], &alive, sizeof alive);
-        }
+            fi += static_cast<float>(N);
+            lanes += N;
+        } while ((i += N) < n);
     }
+    // Without a depth test every row's first pixel is alive, and a batch has a row at least.
+    if constexpr (!kDepth) return true;
     for (int k = 0; k < N; ++k)
         if (any[k]) return true;
     return false;
@@ -141,19 +153,19 @@ bool InterpolateDepth(PixelBatch& b, const Plan& plan) {
 // (the minimum keeps a value that is not a number as it is); what rounds below 0, and a value that
 // is not a number (which converts to the most negative integer), packs to 0 by the packs' unsigned
 // saturation.
-// `start` and `step` hold each lane's start and step along the row in all eight floats.
-__attribute__((target("avx2"))) inline void PackedLanes(const Wide<8>::F* start, const Wide<8>::F* step, const Wide<8>::F& fi,
-                                                        const Wide<8>::F& w, Wide<8>::I& rg, Wide<8>::I& ba) {
+// `s` and `d` hold the row's start and step of each lane (red, green, blue, alpha) in all eight floats.
+__attribute__((target("avx2"))) inline void PackedLanes(const Wide<8>::F& s0, const Wide<8>::F& s1, const Wide<8>::F& s2, const Wide<8>::F& s3,
+                                                        const Wide<8>::F& d0, const Wide<8>::F& d1, const Wide<8>::F& d2, const Wide<8>::F& d3,
+                                                        const Wide<8>::F& fi, const Wide<8>::F& w, Wide<8>::I& rg, Wide<8>::I& ba) {
     using F = Wide<8>::F;
     using I = Wide<8>::I;
     using H = int16_t __attribute__((vector_size(32)));
     const F top = F{} + 255.0f, half = F{} + 0.5f;
-    // The processor's conversion, which gives the most negative integer for what it cannot convert;
-    // the four lanes written out, so that none waits on a loop.
-    const I r = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[0] + step[0] * fi) * w) + half);
-    const I g = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[1] + step[1] * fi) * w) + half);
-    const I bl = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[2] + step[2] * fi) * w) + half);
-    const I a = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (start[3] + step[3] * fi) * w) + half);
+    // The processor's conversion, which gives the most negative integer for what it cannot convert.
+    const I r = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (s0 + d0 * fi) * w) + half);
+    const I g = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (s1 + d1 * fi) * w) + half);
+    const I bl = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (s2 + d2 * fi) * w) + half);
+    const I a = __builtin_ia32_cvttps2dq256(__builtin_ia32_minps256(top, (s3 + d3 * fi) * w) + half);
     // Each half of the registers: four pixels' red then blue, and their green then alpha.
     const H rb = reinterpret_cast<H>(__builtin_ia32_packusdw256(r, bl));
     const H ga = reinterpret_cast<H>(__builtin_ia32_packusdw256(g, a));
@@ -176,31 +188,37 @@ void InterpolateColor(PixelBatch& b, int c) {
         const Planes& pl = b.planes[row.triangle];
         // Copied, since the steps' stores could otherwise be taken to change them.
         const int n = row.n, first = row.first;
-        // Each lane's start and step along the row, in every float of a vector.
+        // Each lane's start and step along the row, in every float of a vector: named one by one, so
+        // that they stay in registers over the row's steps.
         const F4 start = At4(pl, row, 4 * c);
-        F startLanes[4], stepLanes[4];
-        for (int k = 0; k < 4; ++k) {
-            startLanes[k] = F{} + start[k];
-            stepLanes[k] = F{} + pl.dx[4 * c + k];
-        }
+        const float* step = &pl.dx[4 * c];
+        F s0, s1, s2, s3, d0, d1, d2, d3;
+        Splat(start[0], s0);
+        Splat(start[1], s1);
+        Splat(start[2], s2);
+        Splat(start[3], s3);
+        Splat(step[0], d0);
+        Splat(step[1], d1);
+        Splat(step[2], d2);
+        Splat(step[3], d3);
         F fi = offsets;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+        int i = 0;
+        do {
             const int at = first + i;
             F w;
             std::memcpy(&w, &b.w[at], sizeof w);
             I rg, ba;
             if constexpr (N == 4) {
-                I lane[4];
-                for (int k = 0; k < 4; ++k) {
-                    F v = (startLanes[k] + stepLanes[k] * fi) * w;
+                auto lane = [&](const F& s, const F& d) {
+                    F v = (s + d * fi) * w;
                     Clamp(v, bottom, top);
-                    lane[k] = __builtin_convertvector(v + half, I);
-                }
+                    return __builtin_convertvector(v + half, I);
+                };
                 // Lanes of 0..255: two to a 32-bit word give 16-bit lanes (r, g) and (b, a) of each pixel.
-                rg = lane[0] | lane[1] << 16;
-                ba = lane[2] | lane[3] << 16;
+                rg = lane(s0, d0) | lane(s1, d1) << 16;
+                ba = lane(s2, d2) | lane(s3, d3) << 16;
             } else {
-                PackedLanes(startLanes, stepLanes, fi, w, rg, ba);
+                PackedLanes(s0, s1, s2, s3, d0, d1, d2, d3, fi, w, rg, ba);
             }
             if constexpr (N == 4) {
                 const I first = __builtin_shufflevector(rg, ba, 0, 4, 1, 5), second = __builtin_shufflevector(rg, ba, 2, 6, 3, 7);
@@ -212,7 +230,8 @@ void InterpolateColor(PixelBatch& b, int c) {
                 std::memcpy(b.ras[c][at], &first, sizeof first);
                 std::memcpy(b.ras[c][at + 4], &second, sizeof second);
             }
-        }
+            fi += static_cast<float>(N);
+        } while ((i += N) < n);
     }
 }
 
@@ -237,7 +256,8 @@ void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
         const float s0 = stq[0], t0 = stq[1], q0 = stq[2];
         const float ds = pl.dx[base], dt = pl.dx[base + 1], dq = pl.dx[base + 2];
         F fi = offsets;
-        for (int i = 0; i < n; i += N, fi += static_cast<float>(N)) {
+        int i = 0;
+        do {
             const int at = first + i;
             F rq;
             if constexpr (kAffineQ) std::memcpy(&rq, &b.w[at], sizeof rq);
@@ -245,7 +265,8 @@ void InterpolateTexCoordAs(PixelBatch& b, const TexPlan& tp) {
             const F u = (s0 + ds * fi) * rq * fw, v = (t0 + dt * fi) * rq * fh;
             std::memcpy(&b.u[at], &u, sizeof u);
             std::memcpy(&b.v[at], &v, sizeof v);
-        }
+            fi += static_cast<float>(N);
+        } while ((i += N) < n);
     }
 }
 

@@ -26,6 +26,19 @@ __attribute__((target("avx2"))) inline WS16 Twice(const int16_t* lanes) {
 }
 __attribute__((target("avx2"))) inline WS16 SelectQuad(WS16 mask, WS16 a, WS16 b) { return (a & mask) | (b & ~mask); }
 
+// Every pixel's lanes the constant `pattern` (two pixels' lanes), two pixels a step, or four in the
+// build made for AVX2.
+__attribute__((target("avx2"))) inline void FillQuads(Lanes* out, const S8& pattern, int count) {
+    const WS16 quad = __builtin_shufflevector(pattern, pattern, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    for (int i = 0; i < count; i += 4) StoreQuad(out + i, quad);
+}
+template <bool kQuads>
+void Fill(Lanes* out, const S8& pattern, int count) {
+    if constexpr (kQuads) FillQuads(out, pattern, count);
+    else
+        for (int i = 0; i < count; i += 2) Store(out[i], pattern);
+}
+
 struct Source {
     const int16_t* base;
     int stride; // 4 for per-pixel lanes, 0 for a constant
@@ -84,7 +97,7 @@ const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch
         if (c.base[color.lane[0]] == 0 && c.base[color.lane[1]] == 0 && c.base[color.lane[2]] == 0 && a.base[alpha.lane[3]] == 0) return gZeros;
         const int16_t l0 = c.base[color.lane[0]], l1 = c.base[color.lane[1]], l2 = c.base[color.lane[2]], l3 = a.base[alpha.lane[3]];
         const S8 pattern = {l0, l1, l2, l3, l0, l1, l2, l3};
-        for (int i = 0; i < count; i += 2) Store(scratch[i], pattern);
+        Fill<kQuads>(scratch, pattern, count);
         return scratch;
     }
     // Colour lanes straight or all the alpha, from pixels or a constant, and the alpha straight from
@@ -118,11 +131,12 @@ const Lanes* Gather(const TevPart& color, const TevPart& alpha, const PixelBatch
     return scratch;
 }
 
+template <bool kQuads>
 void MakeLive(PixelBatch& b, const Plan& plan, bool* live, int r, int count) {
     if (live[r]) return;
     const int16_t* c = plan.regConst[r];
     const S8 pattern = {c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]};
-    for (int i = 0; i < count; i += 2) Store(b.reg[r][i], pattern);
+    Fill<kQuads>(b.reg[r], pattern, count);
     live[r] = true;
 }
 
@@ -206,7 +220,8 @@ void RunArithmetic(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lan
 
 
 // RunArithmetic four pixels a step; kOneRegister when the colour and the alpha go to one register.
-template <LerpForm kForm, bool kOneRegister>
+// kBytes when b and c lie within 0..255, so that keeping their low bytes would change nothing.
+template <LerpForm kForm, bool kOneRegister, bool kBytes = false>
 __attribute__((target("avx2"))) void RunArithmeticQuadsInto(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
     const WS16 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1};
     const WS16 sign = Twice(sp.sign), bias = Twice(sp.bias), mul = Twice(sp.mul), halve = Twice(sp.halve), lo = Twice(sp.lo), hi = Twice(sp.hi);
@@ -216,10 +231,14 @@ __attribute__((target("avx2"))) void RunArithmeticQuadsInto(const Lanes* const* 
         if constexpr (kForm == kLerpSum) {
             lerp = LoadQuad(in[0] + i) & byte;
         } else if constexpr (kForm == kLerpScale || kForm == kLerpProduct) {
-            WS16 c = LoadQuad(in[2] + i) & byte;
+            WS16 c = LoadQuad(in[2] + i), bb = LoadQuad(in[1] + i);
+            if constexpr (!kBytes) {
+                c &= byte;
+                bb &= byte;
+            }
             c += c >> 7;
             // Products and sums of at most 256 * 255 in 16 bits, shifted as unsigned.
-            lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>((LoadQuad(in[1] + i) & byte) * c) >> 8);
+            lerp = reinterpret_cast<WS16>(reinterpret_cast<WU16>(bb * c) >> 8);
         } else {
             const WS16 a = LoadQuad(in[0] + i) & byte, bb = LoadQuad(in[1] + i) & byte;
             WS16 c = LoadQuad(in[2] + i) & byte;
@@ -244,7 +263,9 @@ __attribute__((target("avx2"))) void RunArithmeticQuadsInto(const Lanes* const* 
 
 template <LerpForm kForm>
 void RunArithmeticQuads(const Lanes* const* in, const StagePlan& sp, Lanes* outC, Lanes* outA, int count) {
-    if (outC == outA) RunArithmeticQuadsInto<kForm, true>(in, sp, outC, outA, count);
+    // The product into one register, its inputs bytes: textures and colour channels multiplied.
+    if (kForm == kLerpProduct && outC == outA && sp.bytesBC) RunArithmeticQuadsInto<kForm, true, true>(in, sp, outC, outA, count);
+    else if (outC == outA) RunArithmeticQuadsInto<kForm, true>(in, sp, outC, outA, count);
     else RunArithmeticQuadsInto<kForm, false>(in, sp, outC, outA, count);
 }
 
@@ -258,8 +279,8 @@ void RunStage(PixelBatch& b, const Plan& plan, const StagePlan& sp, bool* live, 
     }
     // A stage writing all four lanes to one register needs none of its earlier values.
     if (sp.colorReg == sp.alphaReg) live[sp.colorReg] = true;
-    MakeLive(b, plan, live, sp.colorReg, count);
-    MakeLive(b, plan, live, sp.alphaReg, count);
+    MakeLive<kQuads>(b, plan, live, sp.colorReg, count);
+    MakeLive<kQuads>(b, plan, live, sp.alphaReg, count);
     const S8 alphaLanes = {0, 0, 0, -1, 0, 0, 0, -1};
     Lanes* outC = b.reg[sp.colorReg];
     Lanes* outA = b.reg[sp.alphaReg];

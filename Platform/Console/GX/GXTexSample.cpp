@@ -41,6 +41,17 @@ inline I4 ClampedToEdge(I4 v, int last) {
     return Select(v > last, I4{} + last, v);
 }
 
+// Four pixels' top-left bilinear corners and their weights in 256ths, from the batch's coordinates
+// of pixels i .. i + 3.
+inline void BilinearCorners(const PixelBatch& b, int i, I4& cx, I4& cy, I4& wx, I4& wy) {
+    const F4 half = F4{} + 0.5f, scale = F4{} + 256.0f;
+    const F4 u = Sane(Load<F4>(&b.u[i])) - half, v = Sane(Load<F4>(&b.v[i])) - half;
+    cx = FloorToInt(u);
+    cy = FloorToInt(v);
+    wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
+    wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
+}
+
 // Any wrap: each pixel's texel, or its four bilinear corners, wrapped one by one; `cx` and `cy` are
 // four pixels' columns and rows (the top-left corners').
 inline void WrappedCorner(PixelBatch& b, const TexPlan& tp, const Size& sz, int i, I4 cx, I4 cy) {
@@ -167,7 +178,6 @@ __attribute__((target("avx2"))) inline void QuadBilinear(const W16& c00, const W
 // their samples: clamped, or repeated over power-of-two sizes; nearest or bilinear.
 template <bool kPow2Repeat, bool kBilinear>
 void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, Lanes* out) {
-    const F4 offset = F4{} + (kBilinear ? 0.5f : 0.0f), scale = F4{} + 256.0f;
     const I4 mx = I4{} + (sz.w - 1), my = I4{} + (sz.h - 1);
     // Repeated, the texels with the first column and row repeated (DecodedTexture::repeated) give
     // every corner its right and lower neighbour.
@@ -175,17 +185,16 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
     const int stride = 4 * (kPow2Repeat && kBilinear ? sz.w + 1 : sz.w);
     const int count = b.pixels;
     for (int i = 0; i < count; i += 4) {
-        const F4 u = Sane(Load<F4>(&b.u[i])) - offset, v = Sane(Load<F4>(&b.v[i])) - offset;
-        const I4 cx = FloorToInt(u), cy = FloorToInt(v);
         if constexpr (!kBilinear) {
+            const I4 cx = FloorToInt(Sane(Load<F4>(&b.u[i]))), cy = FloorToInt(Sane(Load<F4>(&b.v[i])));
             const I4 at = kPow2Repeat ? (((cy & my) << sz.shiftW) + (cx & mx)) << 2
                                       : (ClampedToEdge(cy, sz.h - 1) * sz.w + ClampedToEdge(cx, sz.w - 1)) << 2;
             Store(out[i], TexelPair(texels, at[0], at[1]));
             Store(out[i + 2], TexelPair(texels, at[2], at[3]));
             continue;
         }
-        const I4 wx = __builtin_convertvector((u - __builtin_convertvector(cx, F4)) * scale, I4);
-        const I4 wy = __builtin_convertvector((v - __builtin_convertvector(cy, F4)) * scale, I4);
+        I4 cx, cy, wx, wy;
+        BilinearCorners(b, i, cx, cy, wx, wy);
         I4 at;
         if constexpr (kPow2Repeat) {
             const I4 row = cy & my;
@@ -209,6 +218,9 @@ void SampleFast(const PixelBatch& b, const DecodedTexture& t, const Size& sz, La
 
 // Eight floats or 32-bit integers, for the build made for AVX2.
 using WF = float __attribute__((vector_size(32)));
+
+// The rounding instruction's mode: towards minus infinity, raising no inexact exception.
+constexpr int kRoundDown = 0x09;
 
 // Four of eight lanes: the first four (`kHalf` 0) or the last four.
 template <int kHalf>
@@ -234,15 +246,18 @@ __attribute__((target("avx2"))) inline void HalfWeights(const W8& twice, W16& ou
     out = reinterpret_cast<W16>(__builtin_shufflevector(twice, twice, k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
 }
 
-// One half (four pixels) of an eight-pixel step of SampleBilinearOctets; `insideBits` has a bit set
-// for each of the eight pixels whose corners all lie within a clamped texture.
+// One half (four pixels, from pixel i) of an eight-pixel step of SampleBilinearOctets; `outsideBits`
+// has a bit set for each of the eight pixels with a corner outside a clamped texture. The
+// rare four with a corner outside work their corners out again from their coordinates, so that the
+// step keeps no more of its values in registers than the common case needs.
 template <bool kPow2Repeat, int kHalf>
-__attribute__((target("avx2"))) inline void OctetHalf(const uint8_t* texels, int stride, const Size& sz, const W8& cx, const W8& cy,
-                                                      const W8& wx, const W8& wy, const W8& twiceX, const W8& twiceY, const W8& at,
-                                                      int insideBits, Lanes* out) {
+__attribute__((target("avx2"))) inline void OctetHalf(const PixelBatch& b, int i, const uint8_t* texels, int stride, const Size& sz,
+                                                      const W8& twiceX, const W8& twiceY, const W8& at, int outsideBits, Lanes* out) {
     if constexpr (!kPow2Repeat) {
-        if (((insideBits >> (4 * kHalf)) & 15) != 15) {
-            ClampedBilinear(texels, sz, HalfOf<kHalf>(cx), HalfOf<kHalf>(cy), HalfOf<kHalf>(wx), HalfOf<kHalf>(wy), out);
+        if ((outsideBits >> (4 * kHalf)) & 15) {
+            I4 cx, cy, wx, wy;
+            BilinearCorners(b, i, cx, cy, wx, wy);
+            ClampedBilinear(texels, sz, cx, cy, wx, wy, out);
             return;
         }
     }
@@ -269,24 +284,27 @@ __attribute__((target("avx2"))) void SampleBilinearOctets(const PixelBatch& b, c
         // As Sane and FloorToInt.
         const WF u = reinterpret_cast<WF>(reinterpret_cast<W8>(u0) & ((u0 > low) & (u0 < high))) - half;
         const WF v = reinterpret_cast<WF>(reinterpret_cast<W8>(v0) & ((v0 > low) & (v0 < high))) - half;
-        W8 cx = __builtin_convertvector(u, W8), cy = __builtin_convertvector(v, W8);
-        cx += __builtin_convertvector(cx, WF) > u;
-        cy += __builtin_convertvector(cy, WF) > v;
-        const W8 wx = __builtin_convertvector((u - __builtin_convertvector(cx, WF)) * scale, W8);
-        const W8 wy = __builtin_convertvector((v - __builtin_convertvector(cy, WF)) * scale, W8);
-        W8 at, inside{};
+        // The processor's rounding down gives FloorToInt's whole numbers as floats (exact within
+        // +-1e6), which convert to the same integers.
+        const WF fu = __builtin_ia32_roundps256(u, kRoundDown), fv = __builtin_ia32_roundps256(v, kRoundDown);
+        const W8 cx = __builtin_convertvector(fu, W8), cy = __builtin_convertvector(fv, W8);
+        const W8 wx = __builtin_convertvector((u - fu) * scale, W8);
+        const W8 wy = __builtin_convertvector((v - fv) * scale, W8);
+        W8 at, outside{};
         if constexpr (kPow2Repeat) {
             const W8 row = cy & my;
             at = ((row << sz.shiftW) + row + (cx & mx)) << 2;
         } else {
-            inside = (cx >= 0) & (cx < sz.w - 1) & (cy >= 0) & (cy < sz.h - 1);
+            // A corner lies outside where the column or the row is negative or past the last but one:
+            // where one of these is negative (all well within 32 bits), which its sign bit tells.
+            outside = cx | cy | ((sz.w - 2) - cx) | ((sz.h - 2) - cy);
             at = (cy * sz.w + cx) << 2;
         }
         const W8 twiceX = wx | wx << 16, twiceY = wy | wy << 16;
-        int insideBits = 0;
-        if constexpr (!kPow2Repeat) insideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(inside));
-        OctetHalf<kPow2Repeat, 0>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i);
-        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(texels, stride, sz, cx, cy, wx, wy, twiceX, twiceY, at, insideBits, out + i + 4);
+        int outsideBits = 0;
+        if constexpr (!kPow2Repeat) outsideBits = __builtin_ia32_movmskps256(reinterpret_cast<WF>(outside));
+        OctetHalf<kPow2Repeat, 0>(b, i, texels, stride, sz, twiceX, twiceY, at, outsideBits, out + i);
+        if (i + 4 < count) OctetHalf<kPow2Repeat, 1>(b, i + 4, texels, stride, sz, twiceX, twiceY, at, outsideBits, out + i + 4);
     }
 }
 
