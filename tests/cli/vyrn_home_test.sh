@@ -32,12 +32,12 @@ grep -q "vyrn: exit restart" <<<"$err" || fail "no restart exit: $err"
 [ "$(tail -n 1 <<<"$out")" = "frame 541 dt=0.03125 idt=32" ] || fail "the restart is not at the top of frame 542: $(tail -n 1 <<<"$out")"
 [ -f "$work/nand/title/vyrn/data/default1.sav" ] || fail "the game does not save before it restarts: $(find "$work/nand" -type f)"
 
-# Back to the game: the frames go on.
+# Back to the game: the frames go on, twenty of them after the menu's.
 home_script return
 rm -rf "$work/nand" && mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --trace=frame --input="$work/home-return.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=551 --trace=frame --input="$work/home-return.txt"
 grep -q "^Select Btn:0$" <<<"$err" || fail "the menu does not open and return to the game: $err"
-[ "$(tail -n 1 <<<"$out")" = "frame 571 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
+[ "$(tail -n 1 <<<"$out")" = "frame 551 dt=0.0166666675 idt=60" ] || fail "the game does not go on after the menu: $(tail -n 1 <<<"$out")"
 
 # A Korean console finds its layout on the disc too; the system menu ends the program.
 home_script menu
@@ -46,11 +46,12 @@ rm -rf "$work/nand" && mkdir -p "$work/nand"
 expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --settings="$work/korean.txt" --input="$work/home-menu.txt"
 grep -q "vyrn: exit menu" <<<"$err" || fail "the menu does not return to the system menu: $err"
 
-# Without the menu's files the HOME button is refused with a report, and the game goes on.
+# Without the menu's files the HOME button is refused with a report, and the game goes on: twenty
+# frames after the press, past the frame at which the reset's choice restarts, it has not restarted.
 rm -r "$work/disc/hbm"
 rm -rf "$work/nand" && mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --input="$work/home-reset.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=551 --input="$work/home-reset.txt"
 grep -q "hbm/HomeButton2/homeBtn_ENG.arc could not be read" <<<"$err" || fail "a missing layout is not reported: $err"
-grep -q "vyrn: 571 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
+grep -q "vyrn: 551 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
 
 finish
