@@ -87,11 +87,6 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=ren
 [ "$(head -n 1 <<<"$out")" = "render viewport 1 rect 0 0 640 480" ] || fail "the full-screen viewport's rectangle is not the screen: $out"
 [ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+ draws [0-9]+ tris [0-9]+ shadows [0-9]+ blobs [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
 
-# The HOME button menu, opened by the controller script, is drawn over the picture.
-# Only the frames from 530 on are dumped.
-home_menu_run "$work/home"
-[ "$(ls "$work/home" | tr '\n' ' ')" = "frame-000530.png frame-000531.png frame-000532.png frame-000533.png " ] ||
-    fail "the frames dumped from 530 to 533 are not those four: $(ls "$work/home" | head -n 5)"
-cmp -s "$work/home/frame-000530.png" "$work/home/frame-000531.png" && fail "the HOME button menu is not in the picture of frame 531"
+# The HOME button menu over the picture: vyrn_home_test.sh.
 
 finish
