@@ -6,6 +6,7 @@
 #include "Platform/Console/GX/GXCallLog.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Console/VI/VIControls.h"
+#include "Platform/Host/DumpFrom.h"
 #include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/HostFile.h"
 #include "Platform/Host/InputScript.h"
@@ -42,6 +43,7 @@ const char kUsageTail[] =
     "  --press=LIST          console button presses: reset@FRAME or power@FRAME, comma-separated\n"
     "  --settings=FILE       console settings (language, aspect, progressive, sound, video, dtv, scan)\n"
     "  --dump-frames=DIR[,EVERY]  write every (EVERY-th) frame shown as DIR/frame-NNNNNN.png\n"
+    "  --dump-from=N         write no frame shown before frame N\n"
     "  --sound-fail=CALL=RESULT[,TIMES]  the audio kit's call CALL (as Class::method) returns RESULT, TIMES times\n"
     "  --window              show the picture in a window; keyboard and game controllers are the remotes\n"
     "                        (only in a build configured with -DVYRN_WINDOW=ON)\n"
@@ -181,7 +183,7 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!OpenWindow()) return false;
             continue;
         }
-        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames", "--sound-fail"};
+        static const char* const kValued[] = {"--frames", "--clock", "--clock-script", "--trace", "--nand", "--input", "--press", "--settings", "--dump-frames", "--dump-from", "--sound-fail"};
         bool known = false;
         for (const char* name : kValued) known = known || is(name);
         if (!known) return UsageError("unknown option '%s'", arg);
@@ -204,6 +206,10 @@ bool Harness::ParseOptions(int& argc, char** argv) {
             if (!GetInputScript().AddPresses(value)) return UsageError("--press takes reset@FRAME or power@FRAME, comma-separated, not '%s'", value);
         } else if (is("--sound-fail")) {
             if (!Sound().ParseFailure(value)) return UsageError("--sound-fail takes CALL=RESULT or CALL=RESULT,TIMES, not '%s'", value);
+        } else if (is("--dump-from")) {
+            uint32_t from = 0;
+            if (ParseFrameCount(value, from)) SetDumpFramesFrom(from);
+            else return UsageError("--dump-from needs a frame number of at least 1, not '%s'", value);
         } else if (is("--settings")) {
             if (!LoadSettings(value)) return UsageError("bad settings file '%s'", value);
         } else if (!ParseDumpFrames(value)) {
@@ -452,11 +458,19 @@ void Harness::Exit(ExitKind kind, int status) {
 
 void Harness::RecordOrderlyExit() { lastExit_ = ExitKind::Orderly; }
 
+namespace {
+uint32_t gDumpFramesFrom = 0;
+} // namespace
+
+uint32_t DumpFramesFrom() { return gDumpFramesFrom; }
+void SetDumpFramesFrom(uint32_t frame) { gDumpFramesFrom = frame; }
+
 void Harness::Reset() {
     frameLimit_ = 0;
     traceMask_ = 0;
     nandPath_ = dumpFramesPath_ = nullptr;
     dumpFramesEvery_ = 1;
+    SetDumpFramesFrom(0);
     frameNumber_ = 0;
     windowOpen_ = false;
     settings_ = ConsoleSettings();

@@ -41,15 +41,28 @@ played() {
     err=$(cat "$1/err")
 }
 
+# menu_play RUN_DIR: plays the demo disc in $disc with $menu_start (remote 0 starts the level from the
+# front-end menu, nobody else plays) to frame 1011, with every trace the checks of that play read and
+# every 120th frame dumped, into RUN_DIR (out, err, frames/, nand/); the cli.menu_play fixture's run,
+# which cli.determinism makes again from the same disc folder (the sound trace names its path). Its
+# status is in $status.
+menu_play() {
+    rm -rf "$1/nand" "$1/frames" && mkdir -p "$1/nand" "$1/frames"
+    "$vyrn" -path="$disc" --nand="$1/nand" --frames=1011 --input="$menu_start" \
+        --trace=frame,load,state,scene,events,ent,motion,bt,sound,fx,level,anim,camera,input,physics,proj,video \
+        --dump-frames="$1/frames,120" >"$1/out" 2>"$1/err"
+    status=$?
+}
+
 # home_menu_run DIR: runs the demo disc in $disc without its level's movie (whose pictures take
 # retraces of their own, so the script's frames, retraces, stay the game's frames) to frame 533, every
-# frame dumped into DIR: the controller script starts the level and opens the HOME button menu at frame
-# 531, which returns to the game.
+# frame from 530 on dumped into DIR: the controller script starts the level and opens the HOME button
+# menu at frame 531, which returns to the game.
 home_menu_run() {
     rm -f "$disc/FMV/V101.BIK"
     printf '0 0 connect\n%s\n%s\n531 0 buttons home\n531 homemenu return\n532 0 buttons -\n' "$menu_start_press" "$menu_start_release" >"$work/home.txt"
     rm -rf "$1-nand" && mkdir -p "$1" "$1-nand"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$1-nand" --frames=533 --input="$work/home.txt" --dump-frames="$1"
+    expect_status 0 "$vyrn" -path="$disc" --nand="$1-nand" --frames=533 --input="$work/home.txt" --dump-frames="$1" --dump-from=530
 }
 
 # old_man_places FRAMES: from the render, player and camera traces on standard input, "FRAME COLUMN

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does with the animation trace and checks the dancer of the first
+# Reads the demo disc played as scripts/run does, in its animation trace, and checks the dancer of the first
 # level: it starts standing (stop00) and its half-second sway wraps; its cue asks for the wave
 # (stop01), which returns to standing when it ends; the conditional's reset asks for the wave's loop
 # (loop01). Also checks that the dancer's skeleton and animation blobs in the pack description are
 # what vyrn-tool writes from their descriptions in demo/dancer/.
-# Usage: vyrn_anim_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_anim_test.sh PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR (the menu play's, vyrn_menu_play.sh)
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+tool=$1
+source_dir=$2
+run=$3
 source "$(dirname "$0")/common.sh"
 pack="$source_dir/demo/ju01.pack.txt"
 
@@ -26,9 +26,8 @@ done
 skeleton=$(awk '/^blob 0x0000000200000210 /{ on = 1 } on && /^$/ { exit } on' "$pack")
 [ "$skeleton" = "$(cat "$work/skeleton.txt")" ] || fail "the pack's skeleton is not demo/dancer/skeleton.txt as vyrn-tool writes it"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=1011 --input="$menu_start" --trace=frame,load,anim,events
+# The menu play's lines of the frames, the loads, the animations and the events to frame 1011.
+played "$run" 1011 "frame domain entity loadset parcel table anim event"
 
 dancer=0x000000020000000A
 for made in "0x0000000200000210 SkeletonBlob" "0x0000000200000201 SkinGeometry" "0x0000000200000200 Model" \

@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Runs the demo disc and reads the camera trace: at the front-end menu's set-up and again at the
+# Reads the camera trace of the demo disc played: at the front-end menu's set-up and again at the
 # level's every viewport's camera group cuts to its follow camera, the first viewport alone is
 # switched on over the whole screen, and from then on its camera reports the view it hands to the
 # renderer once a frame: the old man stands on the walkway at (-2, 0.01, -1) facing +z, so the
 # camera rests 8 units from the pivot half a unit above him, 13 degrees up and behind him, aimed 15
 # degrees above its elevation: where it settles after his first landing.
-# Usage: vyrn_camera_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
+# Usage: vyrn_camera_test.sh MENU_RUN_DIR DEMO_RUN_DIR (the menu play's, vyrn_menu_play.sh, and the
+# demo play's, vyrn_demo_play.sh)
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
-run=$4
+menu_run=$1
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=666 --input="$menu_start" --trace=camera
+# The menu play's camera lines to frame 666.
+played "$menu_run" 666 "camera viewport"
 expected="camera vp=0 switch follow cut 0
 camera vp=1 switch follow cut 0
 camera vp=2 switch follow cut 0

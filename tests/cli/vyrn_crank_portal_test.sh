@@ -12,20 +12,21 @@
 # the floating collectible riding the free-motion platform ("collect now"), whose collected event
 # ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
-# The yard's loading screen shows the first level's own caption and hint (demo/strings.txt: "LOADING",
-# the hint table's row the start draws, "TIP" over "MIND THE BARBS"), looked up while that level's
-# string table is still loaded, never "WRONG LANGUAGE PACKED!"; and they reach the picture: in the
-# first dumped frame of the load, inside each text's box, the caption's blue (0, 125, 195) and the
-# hint's brown (95, 55, 35) colour at least the inner 2 x 2 pixels of ten lit cells of each letter of
-# the font's 5 x 7 art (a cell is two texels square, at 27 and 24 pixels over an em of 16 about 3.4
-# and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING", 12 x 10 x 4 = 480 of the hint.
+# The yard's loading screen shows the first level's own caption and hint (demo/strings.txt:
+# "LOADING", the hint table's row the start draws, "TIP" over "MIND THE BARBS"), looked up while
+# that level's string table is still loaded, never "WRONG LANGUAGE PACKED!"; and they reach the
+# picture: in the first frame of the load among those dumped every 30th, inside each text's box, the
+# caption's blue (0, 125, 195) and the hint's brown (95, 55, 35) colour at least the inner 2 x 2
+# pixels of ten lit cells of each letter of the font's 5 x 7 art (a cell is two texels square, at 27
+# and 24 pixels over an em of 16 about 3.4 and 3 pixels wide): 7 x 10 x 4 = 280 pixels of "LOADING",
+# 12 x 10 x 4 = 480 of the hint.
 # No blank picture while play goes on: the yard's cinematic (`level cinematic 0x…E60`, from status 1
-# to 0) holds the run's last dumped frame, and its camera shows the yard: it stands at (0, 6, -8),
-# turned 36.87 degrees down to the room's middle, its view 67 degrees high, so a unit at depth Z spans
-# 362 / Z pixels. The floor's near corners (x = +-4, z = -4) lie at depth 6.8 and 2.4 below the view's
-# axis, its far corners (z = 4) at depth 13.2 and 2.4 above it: the floor is the trapezoid from row
-# 240 - 2.4 / 13.2 x 362 = 174 (220 pixels wide) to row 240 + 2.4 / 6.8 x 362 = 368 (426 wide), 62,700
-# pixels; at least 80% of them (50,000) show a channel above 60.
+# to 0) holds the run's last frame of those dumped every 30th (2760), and its camera shows the yard:
+# it stands at (0, 6, -8), turned 36.87 degrees down to the room's middle, its view 67 degrees high,
+# so a unit at depth Z spans 362 / Z pixels. The floor's near corners (x = +-4, z = -4) lie at depth
+# 6.8 and 2.4 below the view's axis, its far corners (z = 4) at depth 13.2 and 2.4 above it: the
+# floor is the trapezoid from row 240 - 2.4 / 13.2 x 362 = 174 (220 pixels wide) to row 240 + 2.4 /
+# 6.8 x 362 = 368 (426 wide), 62,700 pixels; at least 80% of them (50,000) show a channel above 60.
 # The swing vine beyond the crank finds its draw model ("VineImmModel_reference"): the run reports no
 # rope without one.
 # Usage: vyrn_crank_portal_test.sh PATH_TO_VYRN_TOOL RUN_DIR
@@ -134,10 +135,10 @@ EOT
 cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")
 started=$(grep 'status=1$' <<<"$cinematic" | cut -d ' ' -f 1)
 ended=$(grep 'status=0$' <<<"$cinematic" | cut -d ' ' -f 1)
-last_png=$(ls "$run/frames" | tail -n 1)
+last_png=$(printf 'frame-%06d.png' $((2781 / 30 * 30)))
 last_frame=$((10#$(sed 's/[^0-9]//g' <<<"$last_png")))
-[ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
-    fail "the yard's cinematic ($cinematic) does not hold the last dumped frame, $last_png"
+[ -f "$run/frames/$last_png" ] && [ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
+    fail "the yard's cinematic ($cinematic) does not hold the last frame dumped every 30th, $last_png"
 lit=$("$tool" texture build "$run/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
     for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 60 || $(2 * i + 33) > 60 || $(2 * i + 34) > 60) ++n
 } END { print n + 0 }')

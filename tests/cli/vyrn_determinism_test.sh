@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# Runs the demo disc twice on the virtual clock, each time with a fresh NAND folder, and finds the two
-# traces of frames, loads and states and the dumped frames byte-identical and the exit report's MEM1 use
-# the same: nothing that happens in a frame depends on how fast the host is or how busy it is.
-# Usage: vyrn_determinism_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Plays the demo disc on the virtual clock as the menu play (vyrn_menu_play.sh) does, from its disc
+# folder with a fresh NAND folder, and finds its traces and dumped frames byte-identical to the menu
+# play's and the exit report's MEM1 use the same: nothing that happens in a frame depends on how fast
+# the host is or how busy it is.
+# Usage: vyrn_determinism_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR (the menu play's)
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+first=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
-
-for run in 1 2; do
-    mkdir -p "$work/nand$run" "$work/frames$run"
-    expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand$run" --frames=936 --input="$menu_start" --trace=frame,load,state --dump-frames="$work/frames$run",120
-    cp "$work/out" "$work/trace$run"
-    grep -o "MEM1 [0-9]* of [0-9]* bytes in use" <<<"$err" >"$work/mem$run" || fail "run $run printed no MEM1 line: $err"
+[ -f "$first/out" ] || { fail "the menu play in $first was not made"; finish; }
+own_disc=$disc
+disc="$first/disc"
+menu_play "$work/second"
+disc=$own_disc
+[ $status -eq 0 ] || fail "the second play ended with $status, not 0: $(tail -n 5 "$work/second/err")"
+n=0
+for run in "$first" "$work/second"; do
+    n=$((n + 1))
+    grep -o "MEM1 [0-9]* of [0-9]* bytes in use" "$run/err" >"$work/mem$n" || fail "the play in $run printed no MEM1 line: $(cat "$run/err")"
 done
+cp "$first/out" "$work/trace1"
+cp "$work/second/out" "$work/trace2"
 # The frames shown are the same pictures, byte for byte.
-[ -f "$work/frames1/frame-000840.png" ] || fail "no frame 840 was dumped: $(ls "$work/frames1" | head -n 5)"
-diff -r "$work/frames1" "$work/frames2" >/dev/null || fail "the two runs dumped different frames: $(diff -rq "$work/frames1" "$work/frames2" | head -n 5)"
+[ -f "$first/frames/frame-000840.png" ] || fail "no frame 840 was dumped: $(ls "$first/frames" | head -n 5)"
+diff -r "$first/frames" "$work/second/frames" >/dev/null || fail "the two runs dumped different frames: $(diff -rq "$first/frames" "$work/second/frames" | head -n 5)"
 
-grep -q "^frame 936 " "$work/trace1" || fail "the run did not reach frame 936: $(tail -n 1 "$work/trace1")"
+grep -q "^frame 1011 " "$work/trace1" || fail "the run did not reach frame 1011: $(tail -n 1 "$work/trace1")"
 grep -q "^domain " "$work/trace1" || fail "the run loaded no domain: $(head -n 5 "$work/trace1")"
 # The demo's render resources all become entities: no render type is left without one.
 for type in RawBlob Texture GenericShader Effect Material LightKit LightKitScene; do
@@ -52,7 +60,8 @@ every_activated_blob_created "$disc/packs/demo.PQ" "$work/trace1"
 # The first level's pack, its level logic and its placed quad with the quad's whole render chain,
 # loaded as the first domain.
 sed -i 's|^FirstDomain = .*|FirstDomain = /vyrn/levels/level_ju01/ju01|' "$disc/boot.ini"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand1" --frames=125 --trace=load
+mkdir -p "$work/nand"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=125 --trace=load
 grep -q "^domain /vyrn/levels/level_ju01/ju01 state ACTIVE$" "$work/out" || fail "the first level's domain did not activate: $out"
 # Loaded as the first domain, the level has no party: its player asset is refused.
 every_activated_blob_created "$disc/packs/ju01.PQ" "$work/out" PlayerOG

@@ -6,12 +6,14 @@
 # the boy); its second plus asks to drop out, which opens the drop box for remote 1 alone (with no
 # message-box movie in the demo nobody can answer it). Remote 1's special-misc in the boy's idle makes
 # him drink from the party's canteens.
-# Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
+# Usage: vyrn_input_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR MENU_RUN_DIR (the demo
+# play's, vyrn_demo_play.sh, and the menu play's, vyrn_menu_play.sh)
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
 run=$4
+menu_run=$5
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
@@ -53,7 +55,7 @@ player 1 action 0x00->0x44 "CanteenIn"'
 [ "$drink" = "$expected" ] || fail "the boy does not drink from a canteen: $drink"
 
 # With remote 0 alone, which starts the level from the menu, nobody joins.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$menu_start" --trace=input
+played "$menu_run" 971 input
 [ -z "$(grep '^input' <<<"$out")" ] || fail "a join happens without a second remote: $(grep '^input' <<<"$out" | head -n 2)"
 # Plus on the primary remote pauses the game; the demo's level names no pause menu, so Plus pressed
 # again a second later resumes it (the demo's script to frame 700, then the two presses).

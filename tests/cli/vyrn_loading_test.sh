@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does up to the first level's set-up and reads the loading screen
+# Reads the demo disc played as scripts/run does (vyrn_demo_play.sh) up to the first level's set-up: the loading screen
 # of the font pack ("flashLoadScreenRef"): between the front-end menu's end and the level's set-up its
 # slide show shows picture 0, then a second and a half later picture 1, and its blue spinner is built
-# as a quad every frame; the first dumped frame of each slide shows its picture over the whole screen
-# (the green checker, then the blue one) instead of the screen's dark blue clear colour.
+# as a quad every frame; the first frame of each slide among those dumped every 30th shows its picture
+# over the whole screen (the green checker, then the blue one) instead of the screen's dark blue clear
+# colour.
 # The first slide's picture is legible: its checker squares stay flat and sharp. The picture is 1280
 # x 720 UI units over a screen 960 units wide (720 high, 4:3), so its 4 x 4 texels are 213 x 120
 # pixels and its squares of 2 x 2 texels meet at the screen's middle: each colour covers two quarters
@@ -15,17 +16,14 @@
 # filter mixes a quarter of the other colour into each ((48 green + 16 white) / 64 = (113, 187, 113),
 # (16 green + 48 white) / 64 = (207, 232, 207)), and no other line mixes, so those are at most two
 # lines of 640 pixels.
-# Usage: vyrn_loading_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_loading_test.sh PATH_TO_VYRN_TOOL RUN_DIR (the demo play's, vyrn_demo_play.sh)
 set -u
-vyrn=$1
-tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-source_dir=$3
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+run=$2
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand" "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=500 --input="$source_dir/demo/controllers.txt" --trace=frame,scene,ui \
-    --dump-frames="$work/frames,30"
+# The demo play's lines of the frames, the scenes and the interface to frame 500.
+played "$run" 500 "frame scene ui"
 load=$(sed -n '/^scene MNUS exit$/,/^scene JU01 setup$/p' <<<"$out")
 grep -qx "scene JU01 setup" <<<"$load" || fail "the menu's end is not followed by the level's set-up: $(grep '^scene' <<<"$out")"
 # The slide changes of the load, each with its frame.
@@ -68,13 +66,13 @@ flat() {
         }
     } END { print green + 0, white + 0, mixed + 0 }'
 }
-png=$(printf '%s/frames/frame-%06d.png' "$work" $(((first / 30 + 1) * 30)))
+png=$(printf '%s/frames/frame-%06d.png' "$run" $(((first / 30 + 1) * 30)))
 read -r green white mixed <<<"$(flat "$png")"
 [ "${green:-0}" -ge 138240 ] && [ "${white:-0}" -ge 138240 ] && [ "${mixed:-0}" -le 1280 ] && [ $((green + white + mixed)) -ge 304128 ] ||
     fail "$(basename "$png") does not show the green checker's flat squares: $green green, $white white and $mixed mixed pixels"
 for slide in "$first 2 green" "$second 3 blue"; do
     read -r at channel colour <<<"$slide"
-    png=$(printf '%s/frames/frame-%06d.png' "$work" $(((at / 30 + 1) * 30)))
+    png=$(printf '%s/frames/frame-%06d.png' "$run" $(((at / 30 + 1) * 30)))
     n=$(tinted "$png" "$channel")
     [ "${n:-0}" -ge 50000 ] || fail "$(basename "$png") shows $n pixels of the $colour checker"
 done

@@ -4,11 +4,15 @@
 # (the old man, the boy and the dog) and in the sky level (the biplane). In the level the refusal comes
 # with its load and play starts at frame 502; by frame 636 the old man has taken the level's two timed
 # hits and the boy has answered the companion command's move: every character has had his turn.
-# Usage: vyrn_partner_model_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_partner_model_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR [HOW...] (missing, refused;
+# both when none is given)
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+shift 3
+hows=("$@")
+[ $# -gt 0 ] || hows=(missing refused)
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
@@ -34,7 +38,7 @@ without_model() {
     cp "$source_dir/demo/$pack.pack.txt" "$work/demo/$pack.pack.txt"
 }
 
-for how in missing refused; do
+for how in "${hows[@]}"; do
     # pack, model id, party slot of the character
     for character in "plyq 0x0000000300000200 1" "plyj 0x0000000400000200 2" "plyk 0x0000000500000200 3"; do
         read -r pack model slot <<<"$character"

@@ -5,19 +5,21 @@
 # room first turns on, with the floor's fixed body in it, one step per frame from then on (the demo
 # never freezes a frame), the falling prop passing through the trigger box and the pooled prop's
 # landing.
-# Usage: vyrn_physics_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_physics_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR (the menu play's,
+# vyrn_menu_play.sh)
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+menu_run=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 mkdir -p "$work/nand"
 frames=636
-# The first run serves the bodies' checks and the trigger's events (further down), each reading the
+# The menu play serves the bodies' checks and the trigger's events (further down), each reading the
 # lines of its own traces.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=$frames --input="$menu_start" --trace=physics,ent,frame,proj,fx,events
+played "$menu_run" $frames "physics ent frame proj fx event"
 run=$out
 out=$(grep -E '^(physics|ent|frame|proj|fx) ' <<<"$run")
 # The spawner's projectiles and the shrapnel's fragments are bodies too, awake while they fly: each

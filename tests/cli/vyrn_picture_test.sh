@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does (its controller script, 936 frames, every 12th dumped) and
-# looks into every 60th frame from frame 516 once the level plays after the front-end menu (frames
-# 516 to 936):
+# Reads the demo disc played as scripts/run does (its controller script, 936 frames, every 12th
+# dumped: the demo play's, vyrn_demo_play.sh, when its RUN_DIR is given, else a run of its own that
+# dumps them from 516 on) and looks into every 60th frame from frame 516 once the level plays after
+# the front-end menu (frames 516 to 936):
 # - in frame 516 the ground reads: the walkway's and the quad's checker shows its green and white
 #   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
 #   (the boy wears the old man's figure) cast their projected shadows;
@@ -40,14 +41,13 @@
 # texel shows the field's colour (red and green 255: 0xFFFFE080 and 0xFFFFFFFF) over the HUD's dark
 # backdrop and the box's brown, which let at most 0.4 of the rain's white through: a pixel reads as
 # lit when its red and green are both above 200.
-# Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR [RUN_DIR]
 set -u
 vyrn=$1
 tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source_dir=$3
 source "$(dirname "$0")/common.sh"
-
-build_demo_disc "$source_dir" "$tool"
+run=${4:-$work/play}
 
 # counts PNG: how many pixels are not black, green, light and red (one channel 40 above both others;
 # all three above 150).
@@ -61,15 +61,19 @@ counts() {
     } END { print lit + 0, green + 0, light + 0, red + 0 }'
 }
 
-mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera,movie \
-    --dump-frames="$work/frames,12"
+if [ $# -lt 4 ]; then
+    build_demo_disc "$source_dir" "$tool"
+    mkdir -p "$run/frames"
+    "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera,movie \
+        --dump-frames="$run/frames,12" --dump-from=516 >"$run/out" 2>"$run/err" || fail "the demo ended with $?: $(tail -n 3 "$run/err")"
+fi
+played "$run" 936 "render player camera viewport movie"
 trace=$out
 grep -q '^render frame 516 .* draws [1-9]' <<<"$trace" || fail "frame 516 draws nothing: $(grep '^render frame 516 ' <<<"$trace")"
 # The dancer and the two players cast their projected shadows onto the ground.
 grep -q '^render frame 516 .* shadows 3 blobs 0$' <<<"$trace" || fail "frame 516 does not cast three shadows: $(grep '^render frame 516 ' <<<"$trace")"
 
-png="$work/frames/frame-000516.png"
+png="$run/frames/frame-000516.png"
 if [ -f "$png" ]; then
     # The 640x480 picture: the ground covers several per cent of it (one per cent is 3072 pixels).
     read -r lit green light red < <(counts "$png")
@@ -87,7 +91,7 @@ looked_at="516 576 636 696 816 876"
 columns=$(old_man_places "$looked_at" <<<"$trace")
 
 for frame in $looked_at; do
-    png=$(printf '%s/frames/frame-%06d.png' "$work" "$frame")
+    png=$(printf '%s/frames/frame-%06d.png' "$run" "$frame")
     column=$(awk -v f="$frame" '$1 == f { print $2 }' <<<"$columns")
     row=$(awk -v f="$frame" '$1 == f { print $3 }' <<<"$columns")
     if [ ! -f "$png" ] || [ -z "$column" ]; then
@@ -109,7 +113,7 @@ done
 # The HUD's band (rows 399 to 464 with its frame line) is drawn over the fade: the health the reset
 # restores shows it. The display copy's vertical filter mixes a quarter of the band's first line
 # into the line above it.
-lit=$(pixels "$work/frames/frame-000936.png" | awk '$2 < 398 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+lit=$(pixels "$run/frames/frame-000936.png" | awk '$2 < 398 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
 [ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
 
 # text_mismatches PNG TEXT LEFT TOP: how many pixels of the band the text takes (its glyphs laid out
@@ -146,13 +150,13 @@ text_mismatches() {
 }
 # The HUD's texts in frame 576, and the message box's a second after the timer shows it.
 for text in "GEMS: 0|40" "x3|596"; do
-    n=$(text_mismatches "$work/frames/frame-000576.png" "${text%|*}" "${text#*|}" 436)
+    n=$(text_mismatches "$run/frames/frame-000576.png" "${text%|*}" "${text#*|}" 436)
     [ "$n" = 0 ] || fail "frame 576 shows the HUD's \"${text%|*}\" with $n pixels off its font's letters"
 done
 shown=$(awk '/^render frame /{ f = $3 } /^movie call 0x00009603 _root\.ShowMessageBox "JUNGLE GLEN"$/ { print f + 1; exit }' <<<"$trace")
 if [ -n "$shown" ]; then
     boxed=$(( (shown + 60 + 11) / 12 * 12 ))
-    n=$(text_mismatches "$(printf '%s/frames/frame-%06d.png' "$work" "$boxed")" "JUNGLE GLEN" 256 52)
+    n=$(text_mismatches "$(printf '%s/frames/frame-%06d.png' "$run" "$boxed")" "JUNGLE GLEN" 256 52)
     [ "$n" = 0 ] || fail "frame $boxed shows the message box's \"JUNGLE GLEN\" with $n pixels off its font's letters"
 else
     fail "the message box is never shown: $(grep -m3 '^movie call 0x00009603' <<<"$trace")"

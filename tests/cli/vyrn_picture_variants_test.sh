@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the demo disc with the demo's controller script to frame 660, every 12th frame dumped, and the
-# same on two discs changed each in one thing, and compares their frames:
+# Reads the demo disc played with the demo's controller script (vyrn_demo_play.sh: every 6th frame
+# dumped), runs it to frame 660 on two discs changed each in one thing, and compares their frames:
 # - in frame 516 the old man's shadow darkens at least 300 pixels, against the same frame of a disc on
 #   which the players cast no shadow. The shadow is cast straight down: his hat's brim (0.96 units
 #   square, 0.92 square units) around his feet, of which his legs and shoes hide about 0.2 from the
@@ -9,17 +9,16 @@
 #   a distance of Z units spans 362 / Z pixels): about 0.72 x 660 = 475 pixels darkened;
 # - in frame 660 the room's far floor shows the pale fog, against the same frame of a disc whose room
 #   takes no fog.
-# Usage: vyrn_picture_variants_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_picture_variants_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR (the demo play's)
 set -u
 vyrn=$1
 tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 source_dir=$3
+run=$4
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/frames"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=660 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera \
-    --dump-frames="$work/frames,12"
+source "$source_dir/scripts/lib/setup.sh"
+played "$run" 660 "render player camera viewport"
 columns=$(old_man_places 516 <<<"$out")
 
 # His shadow: frame 516 against the same frame of a disc whose players cast none (their character
@@ -35,7 +34,7 @@ expect_status 0 "$vyrn" -path="$work/variant/disc" --nand="$work/nand2" --frames
     --dump-frames="$work/variant-frames,516"
 grep -q '^render frame 516 .* shadows 1 blobs 0$' <<<"$out" || fail "the variant's players still cast shadows: $(grep '^render frame 516 ' <<<"$out")"
 column=$(awk '$1 == 516 { print $2 }' <<<"$columns")
-darkened=$(paste -d ' ' <(pixels "$work/frames/frame-000516.png") <(pixels "$work/variant-frames/frame-000516.png") | awk -v c="$column" '
+darkened=$(paste -d ' ' <(pixels "$run/frames/frame-000516.png") <(pixels "$work/variant-frames/frame-000516.png") | awk -v c="$column" '
     $1 >= c - 60 && $1 <= c + 60 {
         shaded = $3 + $4 + $5; bare = $8 + $9 + $10
         if (bare >= 60 && 4 * shaded <= 3 * bare) ++n
@@ -56,7 +55,7 @@ cmp -s "$source_dir/demo/ju01.pack.txt" "$work/fogless/demo/ju01.pack.txt" && fa
 (cd "$work/fogless" && vyrn_demo_disc "$tool" "$work/fogless/disc") >"$work/tool.log" 2>&1 || fail "the fogless disc cannot be built: $(cat "$work/tool.log")"
 expect_status 0 "$vyrn" -path="$work/fogless/disc" --nand="$work/nand3" --frames=660 --input="$source_dir/demo/controllers.txt" \
     --dump-frames="$work/fogless-frames,660"
-fogged=$(paste -d ' ' <(pixels "$work/frames/frame-000660.png") <(pixels "$work/fogless-frames/frame-000660.png") | awk '
+fogged=$(paste -d ' ' <(pixels "$run/frames/frame-000660.png") <(pixels "$work/fogless-frames/frame-000660.png") | awk '
     $9 > $8 + 20 && $9 > $10 + 20 {
         r = $8 - 160; g = $9 - 176; b = $10 - 192; d = r * r + g * g + b * b
         if (d >= 400 && (($8 - $3) * r + ($9 - $4) * g + ($10 - $5) * b) * 4 >= d) ++n

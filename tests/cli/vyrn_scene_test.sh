@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does, tracing loads, states, the scene and events, and checks the
+# Reads the demo disc played as scripts/run does, in its traces of loads, states, the scene and events, and checks the
 # life of the first level, which the front-end menu starts: the scene init's states, the start events, the timer -> counter -> conditional
 # chain of its level logic, the conditional's reset of the scene through the dispatcher, and the
 # level's prop and room set up, the room turned on by the scene's start.
-# Usage: vyrn_scene_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_scene_test.sh RUN_DIR (the menu play's, vyrn_menu_play.sh)
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
+run=$1
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=971 --input="$menu_start" --trace=load,state,scene,events,ent,motion,bt,sound,fx,level
+# The menu play's lines of the loads, the states, the scene, the events, the entities, the motion,
+# the behaviour trees, the sounds, the effects and the level to frame 971.
+played "$run" 971 "domain entity loadset parcel table state scene event ent motion bt sound fx level"
 
 # The scene init walks its states between the application's scene init and its post-init.
 states=$(sed -n '/^state app eSceneInit$/,/^state app eScenePostInit$/p' <<<"$out" | grep '^state ')

@@ -52,9 +52,10 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings=
 
 # The level's start queues the demo's movie; the render frame plays it a frame later, all its
 # pictures inside that one frame, so the frame dumped then holds its last (blue) picture. The player
-# tries the English file first; the disc has only the one without a language.
+# tries the English file first; the disc has only the one without a language. The level starts a few
+# seconds after the start press at 325: the frames from 480 on are dumped.
 rm -rf "$work/movie" && mkdir -p "$work/movie"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --input="$menu_start" --trace=frame,video --dump-frames="$work/movie"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --input="$menu_start" --trace=frame,video --dump-frames="$work/movie" --dump-from=480
 with_video="$out"
 expected="video movie V101 queued
 video movie V101 start
@@ -70,12 +71,14 @@ played=$(awk '/^frame /{n=$2} /^video movie V101 start/{print n; exit}' <<<"$out
 if [ -n "$played" ]; then
     movie_png=$(printf '%s/movie/frame-%06d.png' "$work" "$played")
     before_png=$(printf '%s/movie/frame-%06d.png' "$work" $((played - 1)))
+    [ -f "$before_png" ] && [ -f "$movie_png" ] || fail "frames $((played - 1)) and $played were not both dumped: $(ls "$work/movie" | head -n 3)"
     cmp -s "$before_png" "$movie_png" && fail "the movie is not in the picture of frame $played"
 fi
 
 # One retrace a frame: the virtual clock gives every frame after the start the same time step (but
 # the one after the movie's frame, which showed the movie's pictures).
 frames=$(grep '^frame ' <<<"$with_video")
+[ "$(sed -n '60,516p' <<<"$frames" | grep -c '^frame ')" = 457 ] || fail "frames 60 to 516 are not all traced: $(tail -n 1 <<<"$frames")"
 [ "$(sed -n '60,516p' <<<"$frames" | grep -v "^frame $((played + 1)) " | grep -vc ' dt=0.0166666675 ')" = 0 ] || fail "a frame took other than one retrace: $frames"
 
 # The renderer reports the full-screen interface viewport's rectangle over the whole 640x480 screen
@@ -84,8 +87,6 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=3 --trace=ren
 [ "$(head -n 1 <<<"$out")" = "render viewport 1 rect 0 0 640 480" ] || fail "the full-screen viewport's rectangle is not the screen: $out"
 [ "$(grep -cE '^render frame [1-3] batches [0-9]+ entries [0-9]+ runs [0-9]+ draws [0-9]+ tris [0-9]+ shadows [0-9]+ blobs [0-9]+$' <<<"$out")" = 3 ] || fail "not one render line per frame: $out"
 
-# The HOME button menu, opened by the controller script, is drawn over the picture.
-home_menu_run "$work/home"
-cmp -s "$work/home/frame-000530.png" "$work/home/frame-000531.png" && fail "the HOME button menu is not in the picture of frame 531"
+# The HOME button menu over the picture: vyrn_home_test.sh.
 
 finish

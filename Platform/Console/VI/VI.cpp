@@ -3,6 +3,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VIControls.h"
 #include "Platform/Console/VI/VIFrameDump.h"
+#include "Platform/Host/DumpFrom.h"
 #include "Platform/Host/FrontEnd.h"
 #include "Platform/Host/Harness.h"
 
@@ -53,7 +54,7 @@ void DumpFrame() {
     // Every retrace of a frame writes its file again, so a frame that shows several pictures (the HOME
     // button menu, a movie) leaves the last one.
     if (!h.DumpFramesPath() || !gOut.configured || frame == 0) return;
-    if (frame % h.DumpFramesEvery() != 0) return;
+    if (frame < Host::DumpFramesFrom() || frame % h.DumpFramesEvery() != 0) return;
     const void* xfb = gBlack ? nullptr : gOut.shown;
     VIDumpFrame(h.DumpFramesPath(), frame, xfb, gOut.mode.fbWidth, gOut.mode.xfbHeight);
 }

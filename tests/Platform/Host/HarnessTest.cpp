@@ -2,6 +2,7 @@
 #include "Platform/Console/DVD/DVDControls.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Console/VI/VI.h"
+#include "Platform/Host/DumpFrom.h"
 #include "Platform/Host/Harness.h"
 #include "TestSupport.h"
 
@@ -52,11 +53,15 @@ TEST_F(HarnessTest, HostOptionsAreTakenOutAndTheGamesArgumentsStay) {
     EXPECT_TRUE(h.TraceOn(Host::Trace::Modules));
     EXPECT_FALSE(h.TraceOn(Host::Trace::Load));
     EXPECT_EQ(h.GetClockMode(), Host::ClockMode::Real);
+    EXPECT_EQ(Host::DumpFramesFrom(), 0u) << "no frame is held back unless asked";
+    ASSERT_TRUE(Parse({"vyrn", "--dump-from=530"}));
+    EXPECT_EQ(Host::DumpFramesFrom(), 530u);
 }
 
 TEST_F(HarnessTest, BadOptionsAreRefused) {
     const char* bad[] = {"--frames=0", "--frames=-3", "--frames=12x", "--frames=", "--frames", "--clock=fast",
-                         "--trace=frame,colour", "--bogus", "--clock-script=/nonexistent/clock.txt", "--settings=/nonexistent"};
+                         "--trace=frame,colour", "--bogus", "--clock-script=/nonexistent/clock.txt", "--settings=/nonexistent",
+                         "--dump-from=0", "--dump-from=abc", "--dump-from=-1", "--dump-from="};
     for (const char* option : bad) EXPECT_FALSE(Parse({"vyrn", option})) << option;
 }
 

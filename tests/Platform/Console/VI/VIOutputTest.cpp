@@ -1,5 +1,6 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/VI/VI.h"
+#include "Platform/Host/DumpFrom.h"
 #include "Platform/Host/PngFile.h"
 #include "TestSupport.h"
 
@@ -214,6 +215,13 @@ TEST_F(VIOutputTest, FrameDumpsWriteEveryEveryThFrameShownAsAPngOfTheBufferOnThe
     ExpectUniform(every + "/frame-000001.png", 640, 480, 255, 0, 0);
     ExpectUniform(every + "/frame-000002.png", 640, 480, 255, 255, 255);
     ExpectUniform(every + "/frame-000004.png", 640, 480, 0, 0, 0); // blanked
+}
+
+TEST_F(VIOutputTest, FramesShownBeforeTheDumpFromFrameAreNotWritten) {
+    Host::SetDumpFramesFrom(3);
+    DumpRun(folder_, 1);
+    EXPECT_EQ(Files(folder_), (std::set<std::string>{"frame-000003.png", "frame-000004.png"}));
+    ExpectUniform(folder_ + "/frame-000003.png", 640, 480, 255, 0, 0);
 }
 
 TEST_F(VIOutputTest, TheSameRunTwiceGivesByteIdenticalFrameDumps) {
