@@ -306,6 +306,7 @@ void zMainReleaseINI() {
     isNorthAmericanRegion = isEuropeRegion = false;
     std::memset(gLanguages, 0, sizeof gLanguages);
     gLanguageCount = 0;
+    gDiscConfig = 0; // the disc's languages the read added
 
     zGlobals& g = globals;
     g.settings = zGlobalSettings{};

@@ -139,6 +139,20 @@ TEST_F(zMainINITest, KeysSetTheirTargetsAndUnknownKeysAreIgnored) {
     EXPECT_STREQ(soaklevels[1], "");
 }
 
+TEST_F(zMainINITest, TheMainModulesShutdownPutsWhatTheFileSetBackToItsStartValues) {
+    Read("BOOT=/vyrn/levels/level_rg01/rg01\nVideoSystem=PAL\nShowMenuOnBoot=0\nDefaultRegion=FR_CA\n"
+         "LanguageSetting=EN_US\nLanguageSetting=EN_UK\n");
+    ASSERT_NE(gDiscConfig, 0);
+    zMainReleaseINI();
+    EXPECT_EQ(gDiscConfig, 0);
+    EXPECT_EQ(gLanguageCount, 0);
+    EXPECT_STREQ(gDefaultLanguage, "");
+    EXPECT_EQ(gVidMode, VID_NTSC);
+    EXPECT_EQ(sShowMenuOnBoot, 1);
+    EXPECT_EQ(globals.sceneStartID, 0u);
+    EXPECT_STREQ(globals.sceneStart, "");
+}
+
 TEST_F(zMainINITest, AFileWithoutBootKeepsTheStartSceneAndSaysSo) {
     const struct {
         const char* startScene; ///< before the file is read
