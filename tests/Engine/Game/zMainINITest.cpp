@@ -16,6 +16,12 @@ namespace {
 
 class zMainINITest : public GameDiscTest {
 protected:
+    // The cases read a file over the values the program starts with: the main module's shutdown
+    // puts them back, whatever cases of other files set before.
+    void SetUp() override {
+        GameDiscTest::SetUp();
+        zMainReleaseINI();
+    }
     void TearDown() override {
         zMainReleaseINI(); // as the game's main module does when it shuts down
         Util::ForgetReportedFields();
