@@ -10,6 +10,8 @@
 #include "Engine/Game/ElectricCylinder.h"
 #include "Engine/Game/ElectricPoint.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
@@ -32,7 +34,8 @@
 
 namespace ElectricArcTests {
 
-constexpr uint64_t kElectricArcTestP1 = 0xA01, kElectricArcTestP2 = 0xA02, kElectricArcTestArc = 0xA10, kElectricArcTestCounter = 0xA20;
+constexpr uint64_t kElectricArcTestP1 = 0xA01, kElectricArcTestP2 = 0xA02, kElectricArcTestArc = 0xA10, kElectricArcTestCounter = 0xA20,
+                   kElectricArcTestPlatform = 0xA40;
 constexpr uint32_t kElectricArcTestOn = 0x000028BB;
 constexpr uint32_t kElectricArcTestOff = 0x0014D3DF;
 constexpr uint32_t kElectricArcTestAttach = 0x95B2D7F7;
@@ -87,15 +90,23 @@ TestRecord ElectricArcTestRecord(const ElectricArcTestSpec& s) {
     return {s.id, "ElectricArc", 1, d.str(), "", {}, tail.str()};
 }
 
-/// A receiver of "Hit" that keeps the parameter.
-class ElectricArcTestTarget : public xBase {
+/// A simple object's record: no model, at the origin.
+TestRecord ElectricArcTestSimpleObject(uint64_t id) {
+    return {id, "SimpleObjectOG", 1,
+            "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n  u64 0\n  f32 1.0\n  "
+            "u32 0\n  u8 0 0 0 0",
+            "pad 12", {}, ""};
+}
+
+/// A receiver of "Hit" of the kind `Made`'s constructor gives, that keeps the parameter.
+template <typename Made>
+class ElectricArcTestTargetAs : public Made {
 public:
-    explicit ElectricArcTestTarget(uint32_t type) {
-        typeID = type;
-        baseFlags = kBaseEnabled;
-        id = 0xA30;
-        eventFunc = [](xBase*, xBase* to, unsigned int event, Zozu::EventAny* params) {
-            auto* self = static_cast<ElectricArcTestTarget*>(to);
+    ElectricArcTestTargetAs() {
+        this->baseFlags = kBaseEnabled;
+        this->id = 0xA30;
+        this->eventFunc = [](xBase*, xBase* to, unsigned int event, Zozu::EventAny* params) {
+            auto* self = static_cast<ElectricArcTestTargetAs*>(to);
             if (event != kElectricArcTestHit) return;
             ++self->hits;
             if (params) self->hit = *static_cast<Zozu::EventActionHit*>(params);
@@ -231,14 +242,13 @@ TEST_F(ElectricArcTest, ProximityComparesTheSquaredDistanceBesideTheSegmentOnceP
 }
 
 TEST_F(ElectricArcTest, ASecurityLaserOnlyActivatesAndRestsForTheDamageTime) {
-    ElectricArcTestTarget platform(77);
-    ElectricArc* arc = Load({.mode = 1, .interaction = 8});
+    ElectricArc* arc = Load({.mode = 1, .interaction = 8}, {ElectricArcTestSimpleObject(kElectricArcTestPlatform)});
     ASSERT_NE(arc, nullptr);
-    Wall(5.0f, &platform);
+    Wall(5.0f, Find<xBase>(kElectricArcTestPlatform));
     zEntEvent(arc, kElectricArcTestOn, nullptr);
     auto lines = EventsOf([&] { Steps(arc, 1); });
     EXPECT_EQ(Count(lines, "Activate"), 1);
-    EXPECT_EQ(platform.hits, 0) << "a security laser never sends \"Hit\"";
+    EXPECT_EQ(Count(lines, "Hit"), 0) << "a security laser never sends \"Hit\"";
     EXPECT_FLOAT_EQ(arc->damageTimer, 1.0f);
     lines = EventsOf([&] { Steps(arc, 59); });
     EXPECT_EQ(Count(lines, "Activate"), 0) << "not tested again for the damage time";
@@ -247,7 +257,7 @@ TEST_F(ElectricArcTest, ASecurityLaserOnlyActivatesAndRestsForTheDamageTime) {
 }
 
 TEST_F(ElectricArcTest, AnElectricArcHitsWhatCrossesItThenActivatesAndSkipsPhantomsAndExcludedKinds) {
-    ElectricArcTestTarget player(72);
+    ElectricArcTestTargetAs<zPlayer> player;
     ElectricArc* arc = Load({.mode = 0, .damage = 2, .damageAmount = 3.0f});
     ASSERT_NE(arc, nullptr);
     // A trigger phantom across the segment nearer than the player is ignored.
@@ -276,7 +286,7 @@ TEST_F(ElectricArcTest, AnElectricArcHitsWhatCrossesItThenActivatesAndSkipsPhant
     EXPECT_EQ(ElectricArc::CheckFlags(146, 0x8), 0);
     EXPECT_EQ(ElectricArc::CheckFlags(49, 0x2), 1);
     EXPECT_EQ(ElectricArc::CheckFlags(5, 0), 0);
-    ElectricArcTestTarget npc(48);
+    ElectricArcTestTargetAs<zNPCEntity> npc;
     arc->damageTimer = 0.0f;
     arc->ProcessCollision(&npc);
     EXPECT_EQ(npc.hits, 0) << "DamageFlags 2 lacks the NPC bit";
@@ -356,11 +366,10 @@ TEST_F(ElectricArcTest, GeometriesThatCannotBeBuiltAreRefusedAtSetUpWithAMessage
 }
 
 TEST_F(ElectricArcTest, AnArcMissingAPointDrawsAndHitsNothingAndOnlyPointsCanBeAttached) {
-    ElectricArcTestTarget platform(77);
-    ElectricArc* arc = Load({.mode = 1, .interaction = 8, .point2 = 0xBAD});
+    ElectricArc* arc = Load({.mode = 1, .interaction = 8, .point2 = 0xBAD}, {ElectricArcTestSimpleObject(kElectricArcTestPlatform)});
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->p2, nullptr);
-    Wall(5.0f, &platform);
+    Wall(5.0f, Find<xBase>(kElectricArcTestPlatform));
     zEntEvent(arc, kElectricArcTestOn, nullptr);
     auto lines = EventsOf([&] { Steps(arc, 2); });
     EXPECT_EQ(Count(lines, "Activate"), 0);

@@ -24,6 +24,7 @@
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
+#include "tests/Engine/Core/x/LightTestSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <cstdio>
@@ -330,18 +331,26 @@ TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoo
     generic.npcEntity = swarm.npcEntity = nullptr;
 }
 
-TEST(xBSPRoomMembersTest, ACollectedCollectibleAndALightSwitchedOffStayAsTheyAre) {
-    zFloatingCollectible collectible;
-    collectible.typeID = 95;
-    collectible.collected = true;
-    collectible.visible = false;
-    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&collectible, true));
-    EXPECT_FALSE(collectible.visible);
-    xLightEnt light;
-    light.typeID = 208;
-    light.data.flags = 0;
-    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&light, true));
-    EXPECT_EQ(light.data.flags & kLightLit, 0u);
+// A floating collectible's record at the origin: no model, the minor food item.
+TestRecord FloatingItem(uint64_t id) {
+    return {id, "FloatingCollectible", 1, "",
+            "pad 8\n  pad 64\n  f32 0 0 0 0 0\n  pad 4\n  u64 0 0\n  u8 0 0 0\n  pad 1\n  u32 0 35 0\n  u8 0\n  pad 7\n  u64 0\n  pad 8", {}, ""};
+}
+
+TEST_F(xBSPTest, ACollectedCollectibleAndALightSwitchedOffStayAsTheyAre) {
+    constexpr uint64_t kCollectible = 0x9501, kLamp = 0x2081;
+    ASSERT_TRUE(LoadRecords({FloatingItem(kCollectible), LightTestSupport::LightRecord(kLamp, {})})) << Captured();
+    auto* collectible = Find<zFloatingCollectible>(kCollectible);
+    auto* light = Find<xLightEnt>(kLamp);
+    ASSERT_NE(collectible, nullptr) << Captured();
+    ASSERT_NE(light, nullptr) << Captured();
+    collectible->collected = true;
+    collectible->visible = false;
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(collectible, true));
+    EXPECT_FALSE(collectible->visible);
+    light->data.flags = 0;
+    EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(light, true));
+    EXPECT_EQ(light->data.flags & kLightLit, 0u);
 }
 
 TEST(xBSPRoomMembersTest, MembersWithoutASwitchAreAnsweredForAndOthersAreNot) {

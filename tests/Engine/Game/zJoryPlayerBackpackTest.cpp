@@ -4,6 +4,7 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Core/x/xModel.h"
+#include "Engine/Core/x/xOGEntity.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Core/x/xString.h"
 #include "Engine/Core/x/xUIDMgr.h"
@@ -14,6 +15,7 @@
 #include "Engine/Game/zOsricPlayer.h"
 #include "Engine/Game/zScene.h"
 #include "Source/Engine/Graphics/Scene.h"
+#include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "Source/Engine/World/WorldPrivate.h"
@@ -63,13 +65,16 @@ protected:
         m.Mat[1] = Math::Vector4(0, 1, 0, 0);
         m.Mat[2] = Math::Vector4(1, 0, 0, 0);
         m.Mat[3] = Math::Vector4(1, 2, 3, 0);
-        backpack_.typeID = kSimpleObjTypeIndex;
-        backpack_.baseFlags |= kBaseEnabled | kBaseIsEntity;
-        backpack_.id = kJoryBackpack;
-        backpack_.eventFunc = BackpackHears;
-        backpack_.ogModel = ModelInstance(kJoryBackpackModel, {.rendCount = 1, .transformCount = 1});
-        ASSERT_NE(backpack_.ogModel, nullptr) << Captured();
-        Handle(kJoryBackpack, xStrHash("SimpleObjectOG"))->entity = &backpack_;
+        // Made as the game makes an object of a handle: its kind is the handle's.
+        World::EntityHandleBase* handle = Handle(kJoryBackpack, xStrHash("SimpleObject"));
+        backpack_ = World::xOGEntityNew<zEntSimpleObj>(handle);
+        ASSERT_NE(backpack_, nullptr) << Captured();
+        handle->entity = backpack_;
+        backpack_->baseFlags |= kBaseEnabled | kBaseIsEntity;
+        backpack_->id = kJoryBackpack;
+        backpack_->eventFunc = BackpackHears;
+        backpack_->ogModel = ModelInstance(kJoryBackpackModel, {.rendCount = 1, .transformCount = 1});
+        ASSERT_NE(backpack_->ogModel, nullptr) << Captured();
         gBackpackHeard.clear();
         savedSlot_ = g_xstdata.hipscn[kJoryReferenceSlot];
         savedLock_ = g_xstdata.loadlock;
@@ -80,11 +85,16 @@ protected:
         globals.sceneCur = savedScene_;
         g_xstdata.hipscn[kJoryReferenceSlot] = savedSlot_;
         g_xstdata.loadlock = savedLock_;
-        Mgr().FindHandle(kJoryBackpack)->entity = nullptr;
-        if (backpack_.physicsObject.HasSystem()) xHavok_RemoveFromSimWorld(backpack_.physicsObject.physicsSystem);
-        backpack_.physicsObject.Cleanup();
-        backpack_.ogModel->DeferDestroy();
-        backpack_.ogModel = nullptr;
+        if (World::EntityHandleBase* handle = Mgr().FindHandle(kJoryBackpack)) handle->entity = nullptr;
+        if (backpack_) {
+            if (backpack_->physicsObject.HasSystem()) xHavok_RemoveFromSimWorld(backpack_->physicsObject.physicsSystem);
+            backpack_->physicsObject.Cleanup();
+            if (backpack_->ogModel) backpack_->ogModel->DeferDestroy();
+            backpack_->ogModel = nullptr;
+            backpack_->~zEntSimpleObj();
+            Memory::FreeGlobalHeap(backpack_, Memory::GlobalHeapMain);
+            backpack_ = nullptr;
+        }
         for (zPlayer* p : {static_cast<zPlayer*>(&p_), static_cast<zPlayer*>(&osric_)}) {
             if (!p->ogModel) continue;
             p->ogModel->Anim = nullptr;
@@ -146,14 +156,14 @@ protected:
             list.push_back({xHavok_DefaultSphereShape(), {1.0f, 1.0f, 1.0f}, at, 0, PhysicsKit::MotionType::Dynamic, 1.0f, 0.5f, 0.4f,
                             PhysicsKit::MotionQuality::Invalid});
         }
-        ASSERT_TRUE(backpack_.physicsObject.CreateFromCollisionShapes(list.data(), bodies, nullptr));
-        xHavok_AddToSimWorld(backpack_.physicsObject.physicsSystem);
+        ASSERT_TRUE(backpack_->physicsObject.CreateFromCollisionShapes(list.data(), bodies, nullptr));
+        xHavok_AddToSimWorld(backpack_->physicsObject.physicsSystem);
         for (int i = 0; i < bodies; ++i) {
             Body(i).setLinearVelocity({1.0f, 2.0f, 3.0f});
             Body(i).setAngularVelocity({3.0f, 2.0f, 1.0f});
         }
     }
-    PhysicsKit::PhysicsBody& Body(int i) { return *backpack_.physicsObject.GetRigidBody(i); }
+    PhysicsKit::PhysicsBody& Body(int i) { return *backpack_->physicsObject.GetRigidBody(i); }
     int CollisionOffsHeard() const {
         int n = 0;
         for (unsigned int e : gBackpackHeard) n += e == kEventCollisionOff;
@@ -167,7 +177,7 @@ protected:
     std::vector<unsigned char> sceneMem_;
     Graphics::Scene scene_;
     void (*savedBind_)(World::xOGModel*) = nullptr;
-    zEntSimpleObj backpack_;
+    zEntSimpleObj* backpack_ = nullptr;
     zOsricPlayer osric_;
     xAnimPlay osricPlay_{};
     st_STRAN_ASSET assets_[3]{};
@@ -181,7 +191,7 @@ TEST_F(zJoryPlayerBackpackTest, AfterATeleportTheTenBodiesRestAtHisBackAndTheLas
     LoadReferences(true, {});
     GiveBackpack(10);
     p_.Reset();
-    ASSERT_EQ(p_.backpack, &backpack_);
+    ASSERT_EQ(p_.backpack, backpack_);
     // His back: 0.28 along his facing and 0.075 up from (1, 2, 3).
     const float x = 1.28f, y = 2.075f, z = 3.0f;
     for (int teleport = 0; teleport < 2; ++teleport) {
@@ -195,9 +205,9 @@ TEST_F(zJoryPlayerBackpackTest, AfterATeleportTheTenBodiesRestAtHisBackAndTheLas
             EXPECT_EQ(Body(i).motionType(), PhysicsKit::MotionType::Keyframed) << i;
         }
         // The backpack's model is posed from its bodies.
-        EXPECT_FLOAT_EQ(xModelRoot(backpack_.ogModel)->pos.x, x);
+        EXPECT_FLOAT_EQ(xModelRoot(backpack_->ogModel)->pos.x, x);
         // He steps one unit along his facing: the held body is driven there over the frame.
-        backpack_.ogModel->rootDirty = 0;
+        backpack_->ogModel->rootDirty = 0;
         p_.ogModel->Mat[3] = Math::Vector4(2, 2, 3, 0);
         p_.BackpackUpdate(0.5f);
         EXPECT_EQ(CollisionOffsHeard(), teleport + 1);
@@ -217,7 +227,7 @@ TEST_F(zJoryPlayerBackpackTest, ABackpackOfFewerBodiesOrWithoutHisBackBoneIsNotH
                           {10, 59, "none numbered 59; switched off: the backpack held at his back"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        backpack_.physicsObject.Cleanup();
+        backpack_->physicsObject.Cleanup();
         LoadReferences(true, {});
         GiveBackpack(c.bodies);
         play_.BoneCount = static_cast<uint16_t>(c.bones);
@@ -228,7 +238,7 @@ TEST_F(zJoryPlayerBackpackTest, ABackpackOfFewerBodiesOrWithoutHisBackBoneIsNotH
         EXPECT_EQ(CollisionOffsHeard(), 0);
         EXPECT_TRUE(Near(Body(0).position(), 0.0f, 5.0f, 0.0f));
         EXPECT_EQ(Body(0).motionType(), PhysicsKit::MotionType::Dynamic);
-        xHavok_RemoveFromSimWorld(backpack_.physicsObject.physicsSystem);
+        xHavok_RemoveFromSimWorld(backpack_->physicsObject.physicsSystem);
     }
 }
 
@@ -246,17 +256,17 @@ TEST_F(zJoryPlayerBackpackTest, WithoutTheScenesBackpackThereIsNoneToHold) {
 TEST_F(zJoryPlayerBackpackTest, TheBackpackIsShownAndHiddenWithHimAndComesBackWhenTheBugleGoesIn) {
     LoadReferences(true, {});
     p_.Reset();
-    Graphics::Model& model = backpack_.ogModel->mModelArt.model;
-    EXPECT_NE(backpack_.flags & kEntVisible, 0);
+    Graphics::Model& model = backpack_->ogModel->mModelArt.model;
+    EXPECT_NE(backpack_->flags & kEntVisible, 0);
     EXPECT_EQ(model.visibleCount, 1);
     for (const char* hide : {static_cast<const char*>("Fast Invisible"), static_cast<const char*>(nullptr)}) {
         if (hide) Event(hide);
         else p_.HandleEvent(nullptr, 0xAE72E9E5, nullptr);
-        EXPECT_EQ(backpack_.flags & kEntVisible, 0);
+        EXPECT_EQ(backpack_->flags & kEntVisible, 0);
         EXPECT_EQ(model.visibleCount, 0);
         if (hide) Event("Fast Visible");
         else p_.HandleEvent(nullptr, 0x27858BA2, nullptr);
-        EXPECT_NE(backpack_.flags & kEntVisible, 0);
+        EXPECT_NE(backpack_->flags & kEntVisible, 0);
         EXPECT_EQ(model.visibleCount, 1);
     }
     // The bugle takes the backpack's model out of view; it is shown again once.
@@ -273,7 +283,7 @@ TEST_F(zJoryPlayerBackpackTest, TheBackpackIsShownAndHiddenWithHimAndComesBackWh
 TEST_F(zJoryPlayerBackpackTest, TheBugleTakesTheBackpackOutOfViewUntilItIsBackInIt) {
     LoadReferences(true, {});
     p_.Reset();
-    Graphics::Model& model = backpack_.ogModel->mModelArt.model;
+    Graphics::Model& model = backpack_->ogModel->mModelArt.model;
     zJoryPlayerBugleIn in;
     zJoryPlayerBugleOut out;
     in.player = out.player = &p_;

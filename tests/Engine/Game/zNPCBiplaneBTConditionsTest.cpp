@@ -146,15 +146,24 @@ TEST_F(zNPCBiplaneBTConditionsTest, ChaseSpecWeapNeedsAFiredWeaponInRangeAhead) 
     EXPECT_FALSE(Evaluate("Condition_NPC_Biplane_ChaseSpecWeap"));
 }
 
+constexpr uint64_t kBiplaneTargetPlatform = 0x7300;
+
+/// A still platform without a model, from its record.
+TestRecord BiplaneTargetPlatform() {
+    return {kBiplaneTargetPlatform, "Platform", 1,
+            "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12",
+            "pad 64\n  u8 0\n  pad 7\n  u64 0", {}, ""};
+}
+
 TEST_F(zNPCBiplaneBTConditionsTest, TheTargetsKindAndTheNeverTrueConditions) {
-    xEnt platform;
-    platform.typeID = kPlatformTypeIndex;
-    platform.baseFlags = kBaseIsEntity;
+    ASSERT_TRUE(LoadRecords({BiplaneTargetPlatform()})) << Captured();
+    xBase* platform = Find<xBase>(kBiplaneTargetPlatform);
+    ASSERT_NE(platform, nullptr) << Captured();
     struct Case {
         xBase* target;
         bool plane, isStatic;
     };
-    const Case cases[] = {{nullptr, false, false}, {&player_, true, false}, {&plane_.entity, true, false}, {&platform, false, true}};
+    const Case cases[] = {{nullptr, false, false}, {&player_, true, false}, {&plane_.entity, true, false}, {platform, false, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Board().Write<xBase*>(NPC_VAR_BIPLANE_CURR_TARGET, c.target));
         EXPECT_EQ(Evaluate("Condition_NPC_Biplane_TargetIsPlane"), c.plane);

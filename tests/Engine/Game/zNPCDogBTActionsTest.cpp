@@ -357,33 +357,46 @@ TEST_F(zNPCDogBTAnimTest, TheRecoveryPlaysItsSecondAnimationOnlyWhereTheTableAll
     }
 }
 
+constexpr uint64_t kDogRunRoom = 0x5800;
+
+/// A room of the level without a model, from its record.
+TestRecord DogRunRoom() {
+    return {kDogRunRoom, "BSP", 1,
+            "u8 1 0 0 0 0 0\n  pad 2\n  u64 0\n  f32 0 0 0\n  f32 0 0 0\n  f32 1 1 1\n  pad 12\n  pad 64\n  u64 0\n  pad 84\n  pad 12\n  u8 0 0\n  "
+            "pad 6\n  u64 0",
+            "", {}, ""};
+}
+
 /// The dog's body with a proxy phantom, and a piece of level and a player that own bodies.
 class zNPCDogBTRunContactTest : public zNPCDogBTActionsTest {
 protected:
     void SetUp() override {
         zNPCDogBTActionsTest::SetUp();
         Physics::HavokStartup();
+        ASSERT_TRUE(LoadRecords({DogRunRoom()})) << Captured();
+        things_[0] = Find<xBase>(kDogRunRoom);
+        ASSERT_NE(things_[0], nullptr) << Captured();
+        things_[1] = &player_;
         ball_ = PhysicsKit::PhysicsShape::createSphere(0.5f);
         phantom_ = PhysicsKit::PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, PhysicsKit::PhysicsFilter::calcFilterInfo(eNPCLayer));
         phantom_->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&entity_)));
         entity_.pPhantomObject = phantom_;
         entity_.owner = &npc_;
-        const uint32_t types[] = {58, 72};
         for (int i = 0; i < 2; ++i) {
-            things_[i].typeID = static_cast<uint8_t>(types[i]);
             PhysicsKit::BodyInfo info;
             info.shape = ball_;
             info.motionType = PhysicsKit::MotionType::Fixed;
             bodies_[i] = PhysicsKit::PhysicsBody::create(info);
-            bodies_[i]->setUserData(reinterpret_cast<uintptr_t>(&things_[i]));
+            bodies_[i]->setUserData(reinterpret_cast<uintptr_t>(things_[i]));
         }
     }
     void TearDown() override {
         entity_.pPhantomObject = nullptr;
         entity_.owner = nullptr;
-        for (PhysicsKit::PhysicsBody* b : bodies_) b->removeReference();
-        phantom_->removeReference();
-        ball_->removeReference();
+        for (PhysicsKit::PhysicsBody* b : bodies_)
+            if (b) b->removeReference();
+        if (phantom_) phantom_->removeReference();
+        if (ball_) ball_->removeReference();
         Physics::HavokShutdown();
         zNPCDogBTActionsTest::TearDown();
     }
@@ -396,7 +409,7 @@ protected:
     PhysicsKit::PhysicsShape* ball_ = nullptr;
     PhysicsKit::PhysicsPhantom* phantom_ = nullptr;
     PhysicsKit::PhysicsBody* bodies_[2] = {};
-    xBase things_[2]{};
+    xBase* things_[2] = {};
 };
 
 TEST_F(zNPCDogBTRunContactTest, OnlyALevelWallAheadFacingTheRunWithin60DegreesStopsTheCharge) {

@@ -120,7 +120,6 @@ protected:
 
     /// A placed sound that notes the events sent to it (its own sound never plays).
     struct SwitchSoundObject : zSoundFX {
-        SwitchSoundObject() { baseType = zSoundFX::kTypeIndex; }
         std::vector<unsigned int> events;
     };
 

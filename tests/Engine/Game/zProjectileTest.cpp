@@ -2,6 +2,7 @@
 
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Game/xBSP.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zProjectileCollisionListener.h"
 #include "tests/Engine/Game/zProjectileTestSupport.h"
 
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr uint32_t kNPCLikeTypeIndex = 200; // any object that takes no decal
 
 class zProjectileTest : public ProjectileRecordTest {
 protected:
@@ -216,8 +215,7 @@ TEST_F(zProjectileTest, AContactWithAnNPCLeavesTheDecalForALaterSurface) {
     ASSERT_TRUE(zDecal::Register(&decal));
     asset_.DecalGenID = 0xDECA1;
     ASSERT_TRUE(Launch(p_));
-    xBase npc;
-    npc.typeID = kNPCLikeTypeIndex;
+    zNPCBase npc;
     p_.ProcessCollision(Contact(&npc, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(decal.emitCount, 0);
     EXPECT_FALSE(p_.decalCast);

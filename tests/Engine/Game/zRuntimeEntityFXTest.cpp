@@ -10,7 +10,6 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Source/Engine/System/Globals.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -196,7 +195,6 @@ TEST_F(zRuntimeEntityFXTest, TheSpawnEffectFollowsTheOwnerOrTheNPCsEntityAndRele
     zNPCEntity npcEntity;
     npc.npcEntity = &npcEntity;
     npc.baseFlags = kNPCBaseFlags;
-    npc.typeID = Util::RTTID_IndexOfName("NPC_Base");
     struct Case {
         xBase* owner;
         xEffectAttachIntf* driver;

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EventAny.h"
@@ -115,8 +116,7 @@ TEST_F(zVYRNPlayerTest, TheSharedHitPointsStayWithinTheMaximumAndBookFatigue) {
 
 TEST_F(zVYRNPlayerTest, BugCatchesAndFriendlyHitsAreRefusedBeforeTheCharacterTakesThem) {
     zPlayer otherPlayer;
-    xBase enemy{};
-    enemy.typeID = 12;
+    zNPCBase enemy;
     struct Case {
         const char* name;
         eHitSource source;
@@ -129,6 +129,7 @@ TEST_F(zVYRNPlayerTest, BugCatchesAndFriendlyHitsAreRefusedBeforeTheCharacterTak
     const Case cases[] = {
         {"bug catch", eHitSourceBUG_CATCH, &enemy, true, PLAYER_OSRIC, 6.0f},
         {"enemy", eHitSourceENEMY_LIGHT, &enemy, true, PLAYER_OSRIC, 5.0f},
+        {"enemy, friendly fire off", eHitSourceENEMY_LIGHT, &enemy, false, PLAYER_OSRIC, 5.0f},
         {"player, friendly fire off", eHitSourcePLAYER, &otherPlayer, false, PLAYER_OSRIC, 6.0f},
         {"player on the dog", eHitSourcePLAYER, &otherPlayer, true, PLAYER_BOSK, 6.0f},
         {"player on the bird", eHitSourcePLAYER, &otherPlayer, true, PLAYER_QUIB, 6.0f},

@@ -1,6 +1,6 @@
 #include "Engine/Core/x/xLight.h"
 
-#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCGeneric.h"
 #include "Engine/Schema/Light.h"
 #include "tests/Engine/Core/x/LightTestSupport.h"
 
@@ -186,8 +186,7 @@ TEST_F(xLightTest, AStartLightEffectNamingAnotherKindOfObjectIsIgnored) {
 
 TEST_F(xLightTest, ALightFollowingAnNPCWithoutItsModelIsSkippedAlone) {
     ASSERT_TRUE(LoadLights({LightRecord(kLamp, {}), LightRecord(kOther, {})}));
-    zNPCBase npc;
-    npc.typeID = Util::RTTID_IndexOfName("NPCGeneric");
+    zNPCGeneric npc;
     Data(kLamp).attachedTo = &npc;
     Send(kLamp, xLightEnt::kEventOn, {2.0f});
     Send(kOther, xLightEnt::kEventOn, {2.0f});
