@@ -5,6 +5,7 @@
 #include "Engine/Game/zAnimSetTables.h"
 #include "Engine/Game/zAnimationSet.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zSoundAsset.h"
 #include "Source/Engine/AssetManager/Domains/BlobGlob.h"
 #include "Source/Engine/System/Game.h"
 #include "tests/Source/Engine/World/RenderResourceTestSupport.h"
@@ -105,6 +106,10 @@ protected:
     }
     void TearDown() override {
         AnimationSetRegisterOwner(2, savedOwner_);
+        // A read set's sounds registered themselves; the set's memory goes with the case, so they
+        // leave the registry as the audio side takes them out when a set unloads (a later scene
+        // reset would read their names).
+        for (int i = 0; i < AnimationSoundQueueCount(); ++i) zSoundAsset_Unregister(AnimationSoundQueueAt(i).sound);
         AnimationSoundQueueClear();
         globals.NoSoundFX = false;
         RenderResourceTest::TearDown();
