@@ -58,7 +58,10 @@ uint32_t OffsetOf(MEMHeapHandle h, const void* p) { return static_cast<uint32_t>
 unsigned char* Body(BlockHeader* b) { return reinterpret_cast<unsigned char*>(b) + kMemBlockHeaderBytes; }
 unsigned char* BlockEnd(BlockHeader* b) { return Body(b) + b->size; }
 
-// Writes a free block over [from, to) and links it between prev and next (offsets or kNoBlock).
+// Writes a free block over [from, to) and links it between prev and next (offsets or kNoBlock). Its
+// body is left as it was: the callers poison only what was not free before, since re-poisoning a
+// large free block at every allocation made the sanitizer build spend most of its time on shadow
+// memory.
 BlockHeader* MakeFree(MEMHeapHandle h, unsigned char* from, unsigned char* to, uint32_t prev, uint32_t next) {
     Console::UnpoisonMemory(from, kMemBlockHeaderBytes);
     auto* b = reinterpret_cast<BlockHeader*>(from);
@@ -71,7 +74,6 @@ BlockHeader* MakeFree(MEMHeapHandle h, unsigned char* from, unsigned char* to, u
     if (prev == kNoBlock) h->freeHead = self;
     else At(h, prev)->next = self;
     if (next != kNoBlock) At(h, next)->prev = self;
-    Console::PoisonMemory(Body(b), b->size);
     return b;
 }
 
@@ -133,6 +135,10 @@ BlockHeader* UsedHeader(MEMHeapHandle h, const void* block) {
 
 // Returns [from, to) to the free list, merging with free neighbours.
 void Release(MEMHeapHandle h, unsigned char* from, unsigned char* to) {
+    // What was in use, and the header of a free block that follows and merges, is poisoned below;
+    // the merged neighbours' bodies already are.
+    unsigned char* const releasedFrom = from;
+    unsigned char* poisonTo = to;
     uint32_t prev = kNoBlock, next = h->freeHead;
     while (next != kNoBlock && h->start + next < from) {
         prev = next;
@@ -141,6 +147,7 @@ void Release(MEMHeapHandle h, unsigned char* from, unsigned char* to) {
     if (next != kNoBlock && h->start + next == to) {
         BlockHeader* n = At(h, next);
         to = BlockEnd(n);
+        poisonTo = Body(n);
         const uint32_t after = n->next;
         Unlink(h, n);
         next = after;
@@ -152,7 +159,12 @@ void Release(MEMHeapHandle h, unsigned char* from, unsigned char* to) {
         Unlink(h, p);
         prev = before;
     }
-    MakeFree(h, from, to, prev, next);
+    BlockHeader* b = MakeFree(h, from, to, prev, next);
+    // From the start of the sanitizer's 8-byte granule, so that the tail of a merged free block in
+    // front, which shared that granule with the released block, is poisoned too.
+    unsigned char* poisonFrom = reinterpret_cast<unsigned char*>(AlignDown(reinterpret_cast<uintptr_t>(releasedFrom), 8));
+    if (poisonFrom < Body(b)) poisonFrom = Body(b);
+    if (poisonTo > poisonFrom) Console::PoisonMemory(poisonFrom, static_cast<size_t>(poisonTo - poisonFrom));
 }
 
 } // namespace
@@ -172,7 +184,8 @@ MEMHeapHandle MEMCreateExpHeapEx(void* start, uint32_t size, uint16_t) {
     h->area = reinterpret_cast<unsigned char*>(area);
     h->freeHead = kNoBlock;
     h->mode = MEM_EXPHEAP_ALLOC_MODE_FIRST;
-    MakeFree(h, h->area, h->end, kNoBlock, kNoBlock);
+    BlockHeader* whole = MakeFree(h, h->area, h->end, kNoBlock, kNoBlock);
+    Console::PoisonMemory(Body(whole), whole->size);
     gHeaps[slot] = h;
     return h;
 }

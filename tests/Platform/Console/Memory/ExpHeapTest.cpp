@@ -1,8 +1,13 @@
 #include "Platform/Console/Memory/ExpHeap.h"
+#include "Platform/Console/Memory/Poison.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "TestSupport.h"
 
 #include <cstdint>
+
+#if defined(VYRN_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -80,5 +85,41 @@ TEST_F(ExpHeapTest, FreeingAForeignPointerIsAFatalError) {
     MEMFreeToExpHeap(heap_, a);
     EXPECT_DEATH(MEMFreeToExpHeap(heap_, a), "not a block of this heap");
 }
+
+#if defined(VYRN_ADDRESS_SANITIZER)
+// Free space is poisoned after every way a free block comes to be: carved off, merged with the
+// block behind it, with the block in front, with both, shrunk off. Sizes of 4 bytes past a granule
+// put every boundary inside one of the sanitizer's 8-byte granules.
+TEST_F(ExpHeapTest, FreeSpaceStaysPoisonedThroughCarvesMergesAndShrinks) {
+    // The whole 8-byte granules of [from, to) that are still open.
+    auto openGranules = [](const void* from, const void* to) {
+        int open = 0;
+        for (uintptr_t g = (Addr(from) + 7) & ~uintptr_t{7}; g + 8 <= Addr(to); g += 8)
+            if (!__asan_address_is_poisoned(reinterpret_cast<void*>(g)) || !__asan_address_is_poisoned(reinterpret_cast<void*>(g + 7)))
+                ++open;
+        return open;
+    };
+    unsigned char* b[6];
+    for (auto& p : b) p = static_cast<unsigned char*>(MEMAllocFromExpHeapEx(heap_, 100, 4));
+    for (auto* p : b) ASSERT_NE(__asan_region_is_poisoned(p, 100), p); // what was handed out is open
+    MEMFreeToExpHeap(heap_, b[1]);
+    MEMFreeToExpHeap(heap_, b[2]); // merges with the free block in front
+    EXPECT_EQ(openGranules(b[1], b[3] - kMemBlockHeaderBytes), 0);
+    MEMFreeToExpHeap(heap_, b[4]);
+    MEMFreeToExpHeap(heap_, b[3]); // merges with both neighbours
+    EXPECT_EQ(openGranules(b[1], b[5] - kMemBlockHeaderBytes), 0);
+    MEMFreeToExpHeap(heap_, b[0]); // merges with the free block behind it
+    EXPECT_EQ(openGranules(b[0], b[5] - kMemBlockHeaderBytes), 0);
+    EXPECT_EQ(MEMResizeForMBlockExpHeap(heap_, b[5], 20), 20u); // the shrink's rest joins the free space after it
+    EXPECT_EQ(openGranules(b[5] + 20 + kMemBlockHeaderBytes, range_ + kRange), 0);
+    EXPECT_EQ(openGranules(b[0], b[5] - kMemBlockHeaderBytes), 0);
+    void* c = MEMAllocFromExpHeapEx(heap_, 36, 4); // carved from the front of the merged block
+    EXPECT_EQ(c, b[0]);
+    EXPECT_EQ(openGranules(b[0] + 40 + kMemBlockHeaderBytes, b[5] - kMemBlockHeaderBytes), 0);
+    MEMFreeToExpHeap(heap_, c);
+    MEMFreeToExpHeap(heap_, b[5]);
+    EXPECT_EQ(openGranules(b[0], range_ + kRange), 0);
+}
+#endif
 
 } // namespace
