@@ -1,5 +1,6 @@
 #include "Engine/Game/zMainApp.h"
 
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/GameDiscTest.h"
 #include "Engine/Game/zGame.h"
@@ -35,6 +36,25 @@ protected:
         GameDiscTest::SetUp();
         gGameRoot = root_.c_str();
         Globals::dt = 1.0f / 60.0f;
+        memoryLevels_ = memWatermark.numWatermarks;
+    }
+    // The game's own exits for what a case started: the scene, the start-up's services (the module
+    // lists stand for them), then the game module's exit, which also forgets the INI file. The
+    // memory levels the start-up pushed, which the program keeps to its end, and the game's mode,
+    // which no exit puts back, return to where the case found them.
+    void TearDown() override {
+        if (globals.sceneCur) zGameExit();
+        if (g_modlist.list) {
+            zMainSetGameState(eMainShutdown);
+            UpdateGameApp();
+        }
+        zMainReleaseINI();
+        zMainAppShutdown();
+        if (memWatermark.numWatermarks > memoryLevels_) xMemPopBase(memoryLevels_);
+        gGameMode = eGameMode_Boot;
+        gGameState = eGameState_Dead;
+        gGameRoot = nullptr;
+        GameDiscTest::TearDown();
     }
     // Updates until the state is reached (at most `limit` updates); the states passed through.
     std::vector<eModGameState> RunUntil(eModGameState state, int limit = 50) {
@@ -45,6 +65,9 @@ protected:
         }
         return seen;
     }
+
+private:
+    int memoryLevels_ = 0;
 };
 
 TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
