@@ -1,5 +1,6 @@
 // The software graphics pipe drawing the scenes of GXDemoLevel.h and GXCoverScene.h, each with one worker (the calling
-// thread alone) and with eight, wall time and the process's CPU time side by side:
+// thread alone), with two (which two cores kept free can compare with one) and with eight, wall time and the process's
+// CPU time side by side:
 // - the demo level's frame as the headless game draws it; a full frame should take at most 16.7 ms
 //   (60 frames per second), the shadow passes at most 2 ms of it. The same frame with the pipe only
 //   recording (no rasterising, no copies) is what the engine's submission costs, whose goal is
