@@ -103,6 +103,37 @@ TEST_F(GXWorkersTest, LongPrimitivesOfEveryKindAreTheSameBytesWithAnyNumberOfWor
     }
 }
 
+// Long primitives whose lengths do not split evenly over the workers (the transform's parts differ in
+// length then), each drawn after another primitive of the same length elsewhere in other colours had
+// its vertices transformed into the same memory: a vertex left untransformed would show the other's.
+TEST_F(GXWorkersTest, EveryVertexOfALongPrimitiveIsTransformedHoweverItsVerticesSplit) {
+    constexpr int kLengths[] = {129, 300, 1001};
+    auto spiral = [](int vertices, float turn, uint8_t shade) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, static_cast<uint16_t>(vertices));
+        for (int k = 0; k < vertices; ++k) {
+            const float angle = turn * static_cast<float>(k), radius = 2.0f + 28.0f * static_cast<float>(k) / static_cast<float>(vertices);
+            GXPosition2f32(kSize / 2 + radius * std::cos(angle), kSize / 2 + radius * std::sin(angle));
+            GXColor4u8(static_cast<uint8_t>(k), shade, static_cast<uint8_t>(k * 5), 255);
+        }
+        GXEnd();
+    };
+    for (int length : kLengths) {
+        std::vector<uint8_t> alone;
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
+            SetUpPipe();
+            std::vector<uint8_t> xfb(kSize * kSize * 2);
+            spiral(length, 0.9f, 40);
+            GXCopyDisp(xfb.data(), true);
+            spiral(length, 0.41f, 220);
+            GXCopyDisp(xfb.data(), true);
+            if (count == 1) alone = xfb;
+            else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << length << " vertices, " << count << " workers";
+        }
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 50) << length << " vertices draw";
+    }
+}
+
 // 20,000 small triangles of each kind of primitive, in primitives of many lengths whose vertices
 // walk the picture in small steps, each a colour of its own, overlapping: the workers set them up
 // and bin them in chunks, and every pixel still shows the last triangle drawn over it.
