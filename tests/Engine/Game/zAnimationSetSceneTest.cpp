@@ -64,6 +64,11 @@ protected:
         System::gSoundReadyToExit = false;
     }
     void TearDown() override {
+        // A case stopped before its own unload lets the set's pack go as a level's end would.
+        if (Domains::Domain* d = Mgr()->FindDomain(kSetDomain)) {
+            d->domainPriv->QueueUnload();
+            RunUntilStatus(kSetDomain, Domains::Domain::OBSOLETE);
+        }
         SceneLifeTest::TearDown();
         AnimationSoundQueueClear();
     }
