@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint64_t kCounter = 0x11;
+constexpr uint64_t kSceneCounterId = 0x11;
 
 // A springboard's set (type 23): one looping entry "jump" over a two-second clip, with one sound.
 const char* const kSpringboardSet = R"(
@@ -74,7 +74,7 @@ protected:
     }
     /// The scene's pack (a counter) and the pack of the springboard's set, on the disc.
     void WritePacks() {
-        const std::string description = std::string("domain ") + kLayer + "\nparcel P lang 0\n" + Describe(Counter(kCounter, 3)) + "domain " +
+        const std::string description = std::string("domain ") + kLayer + "\nparcel P lang 0\n" + Describe(Counter(kSceneCounterId, 3)) + "domain " +
                                         kSetDomain + "\nparcel P lang 0\n" + kSpringboardSet;
         PackTool::Pack pack;
         std::string error;
