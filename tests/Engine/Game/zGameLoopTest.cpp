@@ -255,6 +255,7 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
         bool UserSceneReset() override { return true; }
     } asker;
     zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    const auto slotAsFound = manager->humanPads[1]; // its port and owner, which later cases read
     zPlayer person;
     manager->humanPads[1].pad = &asker;
     zGameStateSwitch(eGameState_Playing);
@@ -271,7 +272,7 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
     zGameStateSwitch(eGameState_Exit);
     EXPECT_EQ(zGameUpdateMode(), 0u);
     EXPECT_TRUE(globals.resetOnly);
-    manager->humanPads[1] = {};
+    manager->humanPads[1] = slotAsFound;
 }
 
 } // namespace

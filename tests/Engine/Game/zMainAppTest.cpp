@@ -308,6 +308,7 @@ TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
     EXPECT_EQ(ZevaroDE::TheScene.sceneBuffer, nullptr);
     // The module's exit leaves the start-up at its first step: a second start walks it again.
     EXPECT_EQ(zMainGetGameState(), eMainInit);
+    Graphics::Display::Destroy(); // as the display's own shut-down after the game's module
 }
 
 TEST(zMainTest, TheSerializerTableHasItsClientsAndEnds) {
