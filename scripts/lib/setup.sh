@@ -130,6 +130,9 @@ vyrn_build() {
     export CCACHE_DIR="${VYRN_CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/vyrn/ccache}"
     export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    # The compiler's own list of the headers it read (-MD) keys an object: a miss then costs only the
+    # compile, not a run of the preprocessor besides it (what an empty cache, as in CI, meets always).
+    export CCACHE_DEPEND=1
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null || return 1
     cmake --build "$dir" || return 1
 }

@@ -58,6 +58,8 @@ protected:
     }
 
     std::vector<zBTAction*> built_;
+    // A case's other planes: the actions built for them clean up at tear-down, after the case's body.
+    Plane others_[3];
 };
 
 TEST_F(zNPCBiplaneBTActionsTest, AMoveArrivesBelowThirtyFiveUnitsAndFailsOnAHiddenDestination) {
@@ -91,7 +93,7 @@ TEST_F(zNPCBiplaneBTActionsTest, AMoveArrivesBelowThirtyFiveUnitsAndFailsOnAHidd
 
 TEST_F(zNPCBiplaneBTActionsTest, StartingPatrolsMatchSpeedsSoTheSquadronArrivesTogether) {
     StartPlane({{0x601, {0.0f, 0.0f, 400.0f}, {}}, {0x602, {1000.0f, 0.0f, 100.0f}, {}}, {0x603, {-1000.0f, 0.0f, 300.0f}, {}}});
-    Plane second, third;
+    Plane &second = others_[0], &third = others_[1];
     second.Place({1000.0f, 0.0f, 0.0f});
     third.Place({-1000.0f, 0.0f, 0.0f});
     plane_.npc.npcMovePoint = MP(0x601);
@@ -122,7 +124,7 @@ TEST_F(zNPCBiplaneBTActionsTest, StartingPatrolsMatchSpeedsSoTheSquadronArrivesT
     EXPECT_EQ(plane_.npc.curDest, nullptr) << "no plane keeps pointing into an ended action";
     EXPECT_EQ(plane_.npc.currentActionType, eBiplaneActionOther);
 
-    Plane lone;
+    Plane& lone = others_[2];
     auto* none = Make<zNPCBiplaneBTStartPatrolAction>("Action_NPC_Biplane_StartPatrol", nullptr, &lone);
     none->Begin();
     EXPECT_EQ(none->Update(1.0f / 60.0f), eTaskState_Fail) << "no move point";

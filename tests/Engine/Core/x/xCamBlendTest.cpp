@@ -86,6 +86,8 @@ protected:
     xCamGroup group;
     StillCam cams[kCams];
     StillCam &a = cams[0], &b = cams[1];
+    // Cameras a case blends between: the group lets go of them at tear-down, after the case's body.
+    CircleCam circles[2];
 };
 
 TEST_F(xCamBlendTest, TheTimeWeightEasesInAndOutAndTurnsAroundWhereItStands) {
@@ -216,7 +218,7 @@ TEST_F(xCamBlendTest, AFifthBlendAtOnceIsACut) {
 }
 
 TEST_F(xCamBlendTest, CylinderCamerasBlendTheShortWayRoundThroughZero) {
-    CircleCam from, to;
+    CircleCam &from = circles[0], &to = circles[1];
     from.create();
     to.create();
     from.owner = 1;
