@@ -149,7 +149,6 @@ protected:
     }
     static void MakePlayer(zPlayer& p, uint64_t id, int index) {
         p.id = id;
-        p.typeID = kPlayerTypeIndex;
         p.playerIndex = index;
     }
 

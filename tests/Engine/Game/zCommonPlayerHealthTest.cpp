@@ -119,7 +119,6 @@ TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
         {"held by a plant, hit by an enemy", PLAYER_BOSK, 0, false, true, false, true},
     };
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     xEntFrame frame{};
     frame.mat = Identity();
     for (const Case& c : cases) {
@@ -155,7 +154,6 @@ TEST_F(zCommonPlayerHealthTest, AnotherPlayersHitLeavesTheScenesBadgesAtTheHitPl
     pvp.Probability = 1.0f;
     p_.badgePointAsset = &pvp;
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     frame_.mat.pos = {2.0f, 1.0f, -3.0f};
     zCombatDamageInfo info = Hit(1.0f, eHitSourcePLAYER);
     info.from = &other;
@@ -279,7 +277,6 @@ TEST_F(zCommonPlayerHealthTest, HitsRumbleByKindAndAnotherPlayersHitCollectsBadg
         {eHitSourceGENERAL, 0, true, {4, 0}, 6.0f},
     };
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     for (const Case& c : cases) {
         Fresh();
         zCombatDamageInfo info = Hit(1.0f, c.source, c.flags);
@@ -430,10 +427,8 @@ void AttackerHears(xBase*, xBase*, unsigned int event, Zozu::EventAny*) { gAttac
 
 TEST_F(zCommonPlayerHealthTest, AHitDeliveredByTheCombatSystemTellsTheAttackingPlayerOfTheHitAndTheKill) {
     TestCommonPlayer attacker;
-    attacker.typeID = kPlayerTypeIndex;
     attacker.baseFlags = kBaseEnabled;
     attacker.eventFunc = AttackerHears;
-    p_.typeID = kPlayerTypeIndex;
     globals.sceneCur = nullptr;
     gAttackerHeard.clear();
     zCombatDamageInfo info = Hit(1.0f, eHitSourceGENERAL);
@@ -518,7 +513,6 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
 }
 
 TEST_F(zCommonPlayerHealthTest, GroundThatHurtsOverTimeHitsAtOnceAndThenEveryPeriod) {
-    p_.typeID = kPlayerTypeIndex;
     Zozu::SurfaceGamePlay hurting{};
     hurting.DotDamageAmount = 0.5f;
     hurting.DotDamageFreq = 1.0f;

@@ -145,7 +145,6 @@ TEST_F(zPlayerEventsTest, AHitWithoutItsRecordIsOnePointOfGeneralDamageUpwards) 
 TEST_F(zPlayerEventsTest, AHitFromAnotherPlayerTellsItOfTheHitAndOfTheKill) {
     CountingPlayer& victim = players[1];
     CountingPlayer& hitter = players[0];
-    hitter.typeID = 72;
     victim.killing = true;
     Zozu::EventActionHit hit{};
     hit.damage = 3.0f;

@@ -56,7 +56,6 @@ protected:
         PhysicsShape* box = PhysicsShape::createBox(Vec3{20, 0.5f, 20});
         floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, &ground_);
         box->removeReference();
-        player_.typeID = kPlayerTypeIndex;
         player_.frame = &frame_;
         player_.pCharacterProxy = MakeBallProxy(world_, ball_, Vec3{0, 0.55f, 0}, 0.7071f);
         player_.pCharacterProxy->shapePhantom()->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&player_)));
