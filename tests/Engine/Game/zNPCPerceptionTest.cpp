@@ -35,7 +35,6 @@ struct PercType {
 class QuietPlayer : public zCommonPlayer {
 public:
     explicit QuietPlayer(xVec3 at) {
-        typeID = 72;
         frame = &frameStorage;
         frameStorage.mat.pos = at;
     }
