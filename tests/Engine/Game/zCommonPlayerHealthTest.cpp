@@ -15,6 +15,10 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <string>
@@ -22,10 +26,11 @@
 
 namespace {
 
-class zCommonPlayerHealthTest : public CommonPlayerTest {
+// On the entity manager, for floors made of their handles.
+class zCommonPlayerHealthTest : public CommonPlayerTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        CommonPlayerTest::SetUp();
+        CommonPlayerTestOn::SetUp();
         globals.settings.TakeDamage = 1;
         globals.settings.DamageInvincibility = 0.7f;
         globals.player2Port = -1;
@@ -477,10 +482,10 @@ TEST_F(zCommonPlayerHealthTest, TheUpdateStepRegeneratesAfterItsWaitAndCountsIdl
 }
 
 TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
-    xEnt ground;
-    ground.typeID = 58;
-    xEnt other;
-    other.typeID = 59;
+    // A room and a simple object, made of their handles as a level's are.
+    xBSP* ground = MadeOfHandle<xBSP>(0x5AFE1, "BSP");
+    zEntSimpleObj* other = MadeOfHandle<zEntSimpleObj>(0x5AFE2, "SimpleObjectOG");
+    ASSERT_TRUE(ground && other);
     Zozu::SurfaceGamePlay plain{}, deadly{};
     deadly.InstantDamageAmount = 1.0f;
     struct Case {
@@ -491,11 +496,11 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
     };
     const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagFloorReady;
     const Case cases[] = {
-        {&ground, standing, nullptr, true},
-        {&ground, standing, &plain, true},
-        {&ground, standing, &deadly, false}, // ground that kills at once is never safe
-        {&other, standing, nullptr, false},
-        {&ground, kPlayerFlagGroundSupport, nullptr, false},
+        {ground, standing, nullptr, true},
+        {ground, standing, &plain, true},
+        {ground, standing, &deadly, false}, // ground that kills at once is never safe
+        {other, standing, nullptr, false},
+        {ground, kPlayerFlagGroundSupport, nullptr, false},
         {nullptr, standing, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -510,6 +515,9 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
         EXPECT_EQ(p_.floor_safe_vec[0].x, c.safe ? 7.0f : 0.0f);
     }
     p_.pSurface = nullptr;
+    p_.floor_object = {FLOOR_XENT, nullptr};
+    GiveBackMadeOfHandle(ground);
+    GiveBackMadeOfHandle(other);
 }
 
 TEST_F(zCommonPlayerHealthTest, GroundThatHurtsOverTimeHitsAtOnceAndThenEveryPeriod) {
