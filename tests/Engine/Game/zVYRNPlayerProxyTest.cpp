@@ -4,6 +4,7 @@
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
@@ -15,8 +16,10 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
+#include "MadeOfHandleSupport.h"
 #include "TestSupport.h"
 #include "tests/Platform/Physics/BallProxyTestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 namespace {
 
@@ -38,10 +41,10 @@ public:
 // A floor whose top is at y = 0, owned by a ground object; the player is a ball of radius 0.5 whose
 // frame position is its centre. Viewport 0 shows the level's follow camera, which sets the player no
 // view planes: whatever camera an earlier scene left there stays out of the solve.
-class zVYRNPlayerProxyTest : public EngineTest {
+class zVYRNPlayerProxyTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         world_ = xHavok_GetWorld();
@@ -51,10 +54,12 @@ protected:
         camera_.SceneEnter(nullptr);
         camera_.zCamSceneSetup();
         ball_ = PhysicsShape::createSphere(0.5f);
-        ground_.typeID = 58;
-        ground_.baseFlags = kBaseIsEntity;
+        // The ground is a room, made of a room's handle as a level's is.
+        ground_ = MadeOfHandle<xBSP>(0x6A0D, "BSP");
+        ASSERT_NE(ground_, nullptr);
+        ground_->baseFlags = kBaseIsEntity;
         PhysicsShape* box = PhysicsShape::createBox(Vec3{20, 0.5f, 20});
-        floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, &ground_);
+        floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, ground_);
         box->removeReference();
         player_.frame = &frame_;
         player_.pCharacterProxy = MakeBallProxy(world_, ball_, Vec3{0, 0.55f, 0}, 0.7071f);
@@ -71,7 +76,8 @@ protected:
         camera_.SceneExit();
         zViewportNS::viewports[0].zcam = savedCamera_;
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        GiveBackMadeOfHandle(ground_);
+        WorldTest::TearDown();
     }
     PhysicsBody* AddBody(PhysicsShape* shape, const Vec3& at, PhysicsKit::MotionType motion, xBase* owner) {
         PhysicsKit::BodyInfo info;
@@ -100,7 +106,7 @@ protected:
 
     PhysicsKit::PhysicsWorld* world_ = nullptr;
     PhysicsShape* ball_ = nullptr;
-    zEnt ground_;
+    xBSP* ground_ = nullptr;
     PhysicsBody* floor_ = nullptr;
     std::vector<PhysicsBody*> bodies_;
     ProxyStepPlayer player_;
@@ -123,7 +129,7 @@ TEST_F(zVYRNPlayerProxyTest, APlayerPutOnAFloorHasSupportFromTheFirstFrameAndWal
         if (!listening) continue;
         EXPECT_EQ(player_.floor_normal.y, 1.0f);
         EXPECT_EQ(player_.floor_object.type, FLOOR_XENT);
-        EXPECT_EQ(player_.floor_object.pointer, static_cast<void*>(static_cast<xBase*>(&ground_)));
+        EXPECT_EQ(player_.floor_object.pointer, static_cast<void*>(static_cast<xBase*>(ground_)));
         player_.pCharacterProxy->removeListener(listener_);
         listener_->removeReference();
         listener_ = nullptr;
