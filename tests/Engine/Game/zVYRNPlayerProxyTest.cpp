@@ -4,10 +4,12 @@
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -148,11 +150,14 @@ TEST_F(zVYRNPlayerProxyTest, APlacementLeavesThePlayerWhereItWasPut) {
 }
 
 TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
-    zEnt debris;
-    debris.typeID = kShrapnelBaseType;
-    debris.baseFlags = kBaseIsEntity;
+    // The debris is a fragment of the scene's shrapnel pool, made of its kind by the pool.
+    xMemInitAllocList();
+    const int level = xMemPushBase();
+    ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(nullptr));
+    FX::Shrapnel::zFrag* debris = FX::Shrapnel::zFrag_Alloc(false);
+    ASSERT_NE(debris, nullptr);
     PhysicsShape* small = PhysicsShape::createBox(Vec3{0.25f, 0.25f, 0.25f});
-    PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, &debris);
+    PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, debris);
     small->removeReference();
     ASSERT_TRUE(camera_.IsFollowCamera());
     Listen();
@@ -160,6 +165,8 @@ TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
     for (int i = 0; i < 30; ++i) Frame({0.05f, 0.0f, 0.0f}); // 3 u/s for half a second
     EXPECT_NEAR(frame_.mat.pos.x, 1.5f, 1e-3f) << "walked on through";
     EXPECT_GT(box->linearVelocity().x, 0.0f) << "and pushed it ahead";
+    FX::Shrapnel::zShrapnel_SceneExit();
+    xMemPopBase(level);
 }
 
 TEST_F(zVYRNPlayerProxyTest, AStepTooShortOrTheFlyCheatLeavesTheWorldAlone) {
