@@ -1,7 +1,9 @@
 #include "Engine/Game/DetectAvoidance.h"
 
 #include "Engine/Core/x/xBase.h"
+#include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
@@ -9,6 +11,8 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <cmath>
 #include <vector>
@@ -17,11 +21,12 @@ using namespace PhysicsKit;
 
 namespace AvoidanceTest {
 
-/// A character at the origin heading along +z; obstacles are boxes owned by game objects.
-class DetectAvoidanceTest : public EngineTest {
+/// A character at the origin heading along +z; obstacles are boxes owned by game objects, each made
+/// as its kind.
+class DetectAvoidanceTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         PhysicsShape* capsule = PhysicsShape::createCapsule(Vec3{0, -0.5f, 0}, Vec3{0, 0.5f, 0}, 0.4f);
         phantom = PhysicsPhantom::createShape(capsule, Transform{}, 0);
@@ -36,7 +41,8 @@ protected:
         xHavok_GetWorld()->removePhantom(phantom);
         phantom->removeReference();
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        for (xEnt* object : made_) GiveBackMadeOfHandle(object);
+        WorldTest::TearDown();
     }
     /// A fixed box centred at `at`, owned by `owner` (may be null).
     PhysicsBody* Box(const Vec3& half, const Vec3& at, xBase* owner) {
@@ -53,9 +59,10 @@ protected:
         return body;
     }
     bool Detect() { return DetectAvoidance(proxy, xVec3{0, 0, 0}, xVec3{0, 0, 1}, 1.0f, 1.0f, 10.0f, hitPoint, avoid, hit); }
-    static xBase Object(uint32_t baseType) {
-        xBase object;
-        object.typeID = baseType;
+    /// An object made of a new handle of the type, given back after the case.
+    xBase* Object(const char* type) {
+        xEnt* object = MadeOfHandle<xEnt>(0xA701 + made_.size(), type);
+        if (object != nullptr) made_.push_back(object);
         return object;
     }
 
@@ -63,6 +70,7 @@ protected:
     PhysicsCharacterProxy* proxy = nullptr;
     xVec3 hitPoint{}, avoid{};
     xBase* hit = reinterpret_cast<xBase*>(uintptr_t{0x10});
+    std::vector<xEnt*> made_;
 };
 
 } // namespace AvoidanceTest
@@ -71,11 +79,12 @@ using namespace AvoidanceTest;
 
 TEST_F(DetectAvoidanceTest, AnObstacleAheadGivesItsNearSideAndTheWayAroundIt) {
     ASSERT_NE(proxy, nullptr);
-    xBase rock = Object(77), crate = Object(77);
-    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0.7f, 0, 5}, &rock);
-    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, 8}, &crate);
+    xBase* rock = Object("SimpleObjectOG");
+    xBase* crate = Object("SimpleObjectOG");
+    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0.7f, 0, 5}, rock);
+    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, 8}, crate);
     ASSERT_TRUE(Detect());
-    EXPECT_EQ(hit, &rock) << "the nearer of the two";
+    EXPECT_EQ(hit, rock) << "the nearer of the two";
     EXPECT_NEAR(hitPoint.z, 4.5f, 0.06f);
     EXPECT_NEAR(avoid.x, -1.0f, 1e-5f) << "from the obstacle's centre towards the travel line";
     EXPECT_EQ(avoid.y, 0.0f);
@@ -83,24 +92,25 @@ TEST_F(DetectAvoidanceTest, AnObstacleAheadGivesItsNearSideAndTheWayAroundIt) {
 }
 
 TEST_F(DetectAvoidanceTest, AnObstacleCentredOnTheLineGivesNoSide) {
-    xBase crate = Object(77);
-    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, 8}, &crate);
+    xBase* crate = Object("SimpleObjectOG");
+    Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, 8}, crate);
     ASSERT_TRUE(Detect());
-    EXPECT_EQ(hit, &crate);
+    EXPECT_EQ(hit, crate);
     EXPECT_EQ(avoid.x, 0.0f);
     EXPECT_EQ(avoid.z, 0.0f);
 }
 
 TEST_F(DetectAvoidanceTest, LevelGeometryPlayersOwnerlessAndDistantObjectsReportNothing) {
+    zPlayer player;
     struct Case {
         const char* what;
-        uint32_t baseType; ///< 0: no owner
+        xBase* owner;
         float z;
     };
-    const Case cases[] = {{"level geometry", 58, 5}, {"a player", 72, 5}, {"no owner", 0, 5}, {"beyond the probe", 77, 11}};
+    const Case cases[] = {{"level geometry", Object("BSP"), 5}, {"a player", &player, 5}, {"no owner", nullptr, 5},
+                          {"beyond the probe", Object("SimpleObjectOG"), 11}};
     for (const Case& c : cases) {
-        xBase owner = Object(c.baseType);
-        PhysicsBody* body = Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, c.z}, c.baseType ? &owner : nullptr);
+        PhysicsBody* body = Box(Vec3{0.5f, 1, 0.5f}, Vec3{0, 0, c.z}, c.owner);
         hit = reinterpret_cast<xBase*>(uintptr_t{0x10});
         EXPECT_FALSE(Detect()) << c.what;
         EXPECT_EQ(hit, nullptr) << c.what;
@@ -110,7 +120,7 @@ TEST_F(DetectAvoidanceTest, LevelGeometryPlayersOwnerlessAndDistantObjectsReport
 
 TEST_F(DetectAvoidanceTest, TheCastersOwnPhantomAndFloorsAreIgnored) {
     // A slope of 45 degrees would face the probe; a gentle ramp (normal y above 0.6) never does.
-    xBase ramp = Object(77);
+    xBase* ramp = Object("SimpleObjectOG");
     PhysicsShape* shape = PhysicsShape::createBox(Vec3{2, 0.5f, 2}, 0.0f);
     BodyInfo info;
     info.shape = shape;
@@ -120,7 +130,7 @@ TEST_F(DetectAvoidanceTest, TheCastersOwnPhantomAndFloorsAreIgnored) {
     info.motionType = MotionType::Fixed;
     PhysicsBody* body = PhysicsBody::create(info);
     shape->removeReference();
-    body->setUserData(reinterpret_cast<uintptr_t>(&ramp));
+    body->setUserData(reinterpret_cast<uintptr_t>(ramp));
     xHavok_GetWorld()->addBody(body);
     body->removeReference();
     EXPECT_FALSE(Detect()) << "the proxy's own phantom at the start and the ramp's top both ignored";

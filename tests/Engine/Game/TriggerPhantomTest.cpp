@@ -152,7 +152,8 @@ TEST_F(TriggerPhantomTest, PlayersAreReportedPerCollidableAndAllFourSetTheLastBi
 
 TEST_F(TriggerPhantomTest, ReplyLinksGoToTheObjectThatEnteredButAPooledObjectGetsNoExitReply) {
     ASSERT_TRUE(LoadRecords({Trigger(kTrigger, TriggerRecord{}, {Link("EnterReply", "Reset", 0x999), Link("ExitReply", "Reset", 0x999)})}));
-    TriggerTestOwner prop = Owner(0xE1), pooled = Owner(0xE2, kTriggerPooledObjectTypeIndex);
+    TriggerTestOwner prop = Owner(0xE1), pooled = Owner(0xE2);
+    pooled.typeID = kTriggerPooledObjectTypeIndex; // as an object pool gives the objects it makes
     PhysicsKit::PhysicsBody* a = Body(&prop, kInside);
     PhysicsKit::PhysicsBody* b = Body(&pooled, kInside);
     const auto in = EventsOf([&] { Frame(); });

@@ -141,15 +141,13 @@ protected:
         return names;
     }
 
-    static TriggerTestOwner Owner(uint64_t id, uint32_t type = 1000) {
+    static TriggerTestOwner Owner(uint64_t id) {
         TriggerTestOwner o;
         o.id = id;
-        o.typeID = type;
         return o;
     }
     static void MakePlayer(zPlayer& p, uint64_t id, int index) {
         p.id = id;
-        p.typeID = kPlayerTypeIndex;
         p.playerIndex = index;
     }
 

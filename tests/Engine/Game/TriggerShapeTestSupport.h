@@ -5,8 +5,6 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zPolygonalVolume.h"
 #include "Engine/Game/zTrigger.h"
-#include "Source/Engine/Util/RTTID.h"
-#include "Source/Engine/Util/RTTIDTypes.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -36,7 +34,6 @@ inline void ShapeMakeTrigger(ShapeTrigger& s, uint8_t kind, std::initializer_lis
     s.trigger.subType = kind;
     s.trigger.frame = &s.frame;
     s.trigger.observers = s.slots;
-    s.trigger.typeID = Util::RTTID_IndexOfName("TriggerOG");
     s.trigger.SetFrameFromTransform();
 }
 

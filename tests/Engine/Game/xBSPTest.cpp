@@ -367,15 +367,20 @@ TEST_F(xBSPTest, ACollectedCollectibleAndALightSwitchedOffStayAsTheyAre) {
     EXPECT_EQ(light->data.flags & kLightLit, 0u);
 }
 
-TEST(xBSPRoomMembersTest, MembersWithoutASwitchAreAnsweredForAndOthersAreNot) {
+class xBSPRoomMembersTest : public SceneObjectTest {};
+
+TEST_F(xBSPRoomMembersTest, MembersWithoutASwitchAreAnsweredForAndOthersAreNot) {
     const struct {
-        uint32_t baseType;
+        const char* type;
         bool handled;
-    } cases[] = {{49, true}, {86, true}, {153, true}, {224, true}, {50, false}, {223, false}};
+    } cases[] = {{"NPC_Base", true},  {"Direction", true},       {"LedgeShimmy", true},
+                 {"GenericSpawner", true}, {"NPC_Group_Base", false}, {"TKGeneric", false}};
+    uint64_t uid = 0x4E3B;
     for (const auto& c : cases) {
-        xBase member{};
-        member.typeID = c.baseType;
-        EXPECT_EQ(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&member, false), c.handled) << c.baseType;
+        xEnt* member = MadeOfHandle<xEnt>(uid++, c.type);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(xBSPUpdateVisibilityRefGroup_ForEverythingElse(member, false), c.handled) << c.type;
+        GiveBackMadeOfHandle(member);
     }
 }
 

@@ -36,7 +36,6 @@ protected:
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         for (int i = 0; i < 2; ++i) {
             zBiplanePlayer& p = planes_[i];
-            p.typeID = kPlayerTypeIndex;
             p.baseFlags = kBaseIsEntity | kBaseEnabled;
             p.eventFunc = zPlayerEventCB;
             p.id = 0x100 + i;

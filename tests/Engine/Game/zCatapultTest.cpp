@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zEntSimpleObj.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Schema/EventActionLegacy.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -69,6 +70,7 @@ protected:
     Zozu::Catapult record_{};
     zCatapult catapult_;
     zEntSimpleObj crate_;
+    zPlayer player_;
     KitBodies kit_;
 };
 
@@ -135,8 +137,12 @@ TEST_F(zCatapultTest, AContactEndsTheFlightAndTheListenerLeavesAfterTheStep) {
 }
 
 TEST_F(zCatapultTest, AThrownPlayerTouchingAnythingIsKilled) {
-    crate_.typeID = Util::RTTID_IndexOfName("PlayerOG"); // stands for a thrown player
-    Launch();
+    kit_.Track(player_.physicsObject);
+    kit_.Give(player_.physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Dynamic, true);
+    player_.id = 0x9A7E;
+    player_.baseFlags = kBaseEnabled | kBaseIsEntity;
+    player_.eventFunc = ThrownHears;
+    Launch(&player_);
     PhysicsKit::ContactPointEvent contact{};
     catapult_.collisionListener->contactPointConfirmedCallback(contact);
     EXPECT_EQ(gThrownHeard, std::vector<unsigned int>{kEventCatapultKill});

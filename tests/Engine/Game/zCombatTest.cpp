@@ -2,7 +2,10 @@
 #include "Engine/Game/zCombat.h"
 #include "Engine/Game/zShrapnel.h"
 
+#include "Engine/Game/xBSP.h"
 #include "Engine/Schema/WmlTypeID.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCombatTestSupport.h"
 
 #include <cmath>
@@ -13,6 +16,22 @@ namespace {
 constexpr unsigned int kHit = Util::WmlTypeID("Hit");
 
 } // namespace
+
+// The solid ground is a room, made of the room kind as a level's room handle makes it.
+class CombatRoomTest : public CombatTestOn<WorldTest> {
+protected:
+    void SetUp() override {
+        CombatTestOn::SetUp();
+        room_ = MadeOfHandle<xBSP>(0x7B00, "BSP");
+        ASSERT_NE(room_, nullptr);
+        room_->eventFunc = CombatTarget::Record;
+    }
+    void TearDown() override {
+        GiveBackMadeOfHandle(room_);
+        CombatTestOn::TearDown();
+    }
+    xBSP* room_ = nullptr;
+};
 
 // The arming rules, frame by frame: each step enters a new state (or stays in it) at an animation
 // time; afterwards the armed row (-1 none) and the attack's timer are as listed.
@@ -193,8 +212,8 @@ TEST_F(CombatTest, KnockBackIsSevenAgainstTheNormalWithoutAnImpactElseTheImpactA
     EXPECT_NEAR(CombatTarget::Heard()[1].knockback.x, 5.0f, 1e-4f);
 }
 
-TEST_F(CombatTest, SolidGroundTheUnhittableTypeAndTheAttackersOwnBodiesAreNeverHit) {
-    CombatTarget* ground = Target({1.0f, 0.0f, 0.0f}, false, 58);
+TEST_F(CombatRoomTest, SolidGroundTheUnhittableTypeAndTheAttackersOwnBodiesAreNeverHit) {
+    Body(room_, {1.0f, 0.0f, 0.0f});
     // The unhittable kind is a fragment of the scene's shrapnel pool, made of its kind by the pool.
     const int level = xMemPushBase();
     ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(nullptr));
@@ -205,7 +224,7 @@ TEST_F(CombatTest, SolidGroundTheUnhittableTypeAndTheAttackersOwnBodiesAreNeverH
     CombatTarget* prop = Target({0.0f, 0.0f, 1.0f});
     Table({Row("Swing", 0.0f, 1.0f)});
     Enter("Swing", kStarts, 0.1f);
-    EXPECT_EQ(HeardBy(ground, kHit), 0);
+    EXPECT_EQ(HeardBy(room_, kHit), 0);
     EXPECT_EQ(HeardBy(prop, kHit), 1);
     EXPECT_EQ(combat_.hitObjectCount, 1) << "neither the ground nor the fragment is hit";
     EXPECT_EQ(combat_.hitObjects[0], prop);

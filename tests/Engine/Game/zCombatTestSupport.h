@@ -56,14 +56,16 @@ public:
     World::xOGModel model;
 };
 
-class CombatTest : public EngineTest {
+/// On the fixture `Base` (the entity manager's, for targets made of a handle's kind).
+template <typename Base = EngineTest>
+class CombatTestOn : public Base {
 protected:
     static constexpr uint32_t kBodyLayer = eDynamicSimpleObjLayer;
     static constexpr uint32_t kStarts = 0x04000000;
     static constexpr uint32_t kContinues = 0x08000000;
 
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         xMemInitAllocList();
         Physics::HavokStartup();
         sphere_ = PhysicsKit::PhysicsShape::createSphere(0.25f);
@@ -90,7 +92,7 @@ protected:
         attacker_.ogModel = nullptr;
         for (auto& t : targets_) t->ogModel = nullptr;
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        Base::TearDown();
     }
 
     /// A row for the attacker's state: its window, damage and flags; bone 0 at the model's origin,
@@ -132,12 +134,11 @@ protected:
         xModelMat(&model_)->pos = at;
         combat_.PostUpdate(&attacker_, dt);
     }
-    /// A target at `at` with a sphere body there, made as `type`; damageable when asked.
-    CombatTarget* Target(xVec3 at, bool damageable = false, uint32_t type = 0) {
+    /// A target at `at` with a sphere body there; damageable when asked.
+    CombatTarget* Target(xVec3 at, bool damageable = false) {
         targets_.push_back(std::make_unique<CombatTarget>());
         CombatTarget* t = targets_.back().get();
         t->id = 0x7A000 + targets_.size();
-        t->typeID = type;
         t->baseFlags = kBaseEnabled | (damageable ? kBaseIsEntity : 0);
         t->eventFunc = CombatTarget::Record;
         xModelMat(&t->model)->pos = at;
@@ -180,3 +181,4 @@ protected:
     std::vector<PhysicsKit::PhysicsBody*> bodies_;
     std::vector<std::unique_ptr<CombatTarget>> targets_;
 };
+using CombatTest = CombatTestOn<>;

@@ -15,6 +15,10 @@
 #include "Engine/Schema/LogicRecords.h"
 #include "Engine/Schema/WmlTypeID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Engine/Game/xBSP.h"
+#include "Engine/Game/zEntSimpleObj.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <string>
@@ -22,10 +26,11 @@
 
 namespace {
 
-class zCommonPlayerHealthTest : public CommonPlayerTest {
+// On the entity manager, for floors made of their handles.
+class zCommonPlayerHealthTest : public CommonPlayerTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        CommonPlayerTest::SetUp();
+        CommonPlayerTestOn::SetUp();
         globals.settings.TakeDamage = 1;
         globals.settings.DamageInvincibility = 0.7f;
         globals.player2Port = -1;
@@ -119,7 +124,6 @@ TEST_F(zCommonPlayerHealthTest, VinesSwingsAndPlantsSpareTheirCharacters) {
         {"held by a plant, hit by an enemy", PLAYER_BOSK, 0, false, true, false, true},
     };
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     xEntFrame frame{};
     frame.mat = Identity();
     for (const Case& c : cases) {
@@ -155,7 +159,6 @@ TEST_F(zCommonPlayerHealthTest, AnotherPlayersHitLeavesTheScenesBadgesAtTheHitPl
     pvp.Probability = 1.0f;
     p_.badgePointAsset = &pvp;
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     frame_.mat.pos = {2.0f, 1.0f, -3.0f};
     zCombatDamageInfo info = Hit(1.0f, eHitSourcePLAYER);
     info.from = &other;
@@ -279,7 +282,6 @@ TEST_F(zCommonPlayerHealthTest, HitsRumbleByKindAndAnotherPlayersHitCollectsBadg
         {eHitSourceGENERAL, 0, true, {4, 0}, 6.0f},
     };
     TestCommonPlayer other;
-    other.typeID = kPlayerTypeIndex;
     for (const Case& c : cases) {
         Fresh();
         zCombatDamageInfo info = Hit(1.0f, c.source, c.flags);
@@ -430,10 +432,8 @@ void AttackerHears(xBase*, xBase*, unsigned int event, Zozu::EventAny*) { gAttac
 
 TEST_F(zCommonPlayerHealthTest, AHitDeliveredByTheCombatSystemTellsTheAttackingPlayerOfTheHitAndTheKill) {
     TestCommonPlayer attacker;
-    attacker.typeID = kPlayerTypeIndex;
     attacker.baseFlags = kBaseEnabled;
     attacker.eventFunc = AttackerHears;
-    p_.typeID = kPlayerTypeIndex;
     globals.sceneCur = nullptr;
     gAttackerHeard.clear();
     zCombatDamageInfo info = Hit(1.0f, eHitSourceGENERAL);
@@ -482,10 +482,10 @@ TEST_F(zCommonPlayerHealthTest, TheUpdateStepRegeneratesAfterItsWaitAndCountsIdl
 }
 
 TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
-    xEnt ground;
-    ground.typeID = 58;
-    xEnt other;
-    other.typeID = 59;
+    // A room and a simple object, made of their handles as a level's are.
+    xBSP* ground = MadeOfHandle<xBSP>(0x5AFE1, "BSP");
+    zEntSimpleObj* other = MadeOfHandle<zEntSimpleObj>(0x5AFE2, "SimpleObjectOG");
+    ASSERT_TRUE(ground && other);
     Zozu::SurfaceGamePlay plain{}, deadly{};
     deadly.InstantDamageAmount = 1.0f;
     struct Case {
@@ -496,11 +496,11 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
     };
     const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagFloorReady;
     const Case cases[] = {
-        {&ground, standing, nullptr, true},
-        {&ground, standing, &plain, true},
-        {&ground, standing, &deadly, false}, // ground that kills at once is never safe
-        {&other, standing, nullptr, false},
-        {&ground, kPlayerFlagGroundSupport, nullptr, false},
+        {ground, standing, nullptr, true},
+        {ground, standing, &plain, true},
+        {ground, standing, &deadly, false}, // ground that kills at once is never safe
+        {other, standing, nullptr, false},
+        {ground, kPlayerFlagGroundSupport, nullptr, false},
         {nullptr, standing, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -515,10 +515,12 @@ TEST_F(zCommonPlayerHealthTest, SolidGroundUnderfootIsRememberedAsSafe) {
         EXPECT_EQ(p_.floor_safe_vec[0].x, c.safe ? 7.0f : 0.0f);
     }
     p_.pSurface = nullptr;
+    p_.floor_object = {FLOOR_XENT, nullptr};
+    GiveBackMadeOfHandle(ground);
+    GiveBackMadeOfHandle(other);
 }
 
 TEST_F(zCommonPlayerHealthTest, GroundThatHurtsOverTimeHitsAtOnceAndThenEveryPeriod) {
-    p_.typeID = kPlayerTypeIndex;
     Zozu::SurfaceGamePlay hurting{};
     hurting.DotDamageAmount = 0.5f;
     hurting.DotDamageFreq = 1.0f;

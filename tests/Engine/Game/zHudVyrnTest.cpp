@@ -10,7 +10,9 @@
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/PlayerEventParams.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Source/Engine/Scaleform/ScriptMovieFixture.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -39,10 +41,10 @@ constexpr unsigned int kShowAbilities = 0x4AE420A2;
 constexpr unsigned int kFlashArrow = 0x6C3360AA;
 constexpr unsigned int kSetMaxHealth = 0x2E602B32;
 
-class HudTest : public PlayingViewsTest {
+class HudTest : public PlayingViewsTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        PlayingViewsTest::SetUp();
+        PlayingViewsTestOn::SetUp();
         record.features = kHudFeatureHealth | kHudFeatureMaxHealth | kHudFeatureContext | kHudFeatureAbilities | kHudFeatureScore;
         record.base.id = 0x4D5;
         zScaleform_Init(&movie, nullptr);
@@ -55,7 +57,7 @@ protected:
     }
     void TearDown() override {
         globals.sceneCur = nullptr;
-        PlayingViewsTest::TearDown();
+        PlayingViewsTestOn::TearDown();
     }
     /// The calls queued since the last look.
     std::vector<Call> Calls() {
@@ -229,20 +231,22 @@ TEST_F(HudTest, AFlashEventOutsideTheViewportsOrArrowsChangesNothing) {
 }
 
 TEST_F(HudTest, ScoreOfPlayerThreeInATwoPlayerMatchWherePlayerOneLeadsGoesToSlotTwo) {
+    // The score comes from a counter, made of a counter's handle as a level's is.
+    xCounter* counter = MadeOfHandle<xCounter>(0x4D6, "Counter");
+    ASSERT_NE(counter, nullptr);
+    counter->count = 9;
     const MultiplayerStats saved = zHudVyrnNS::mpStats;
     zHudVyrnNS::mpStats = MultiplayerStats{};
     zHudVyrnNS::mpStats.numPlayers = 2;
     zHudVyrnNS::mpStats.playerNum[0] = 0;
-    xCounter counter;
-    counter.typeID = kCounterTypeIndex;
-    counter.count = 9;
     Zozu::EventActionHudSetPlayer p{}; // its first word is the player number
     p.playerIdx = 3;
-    hud.HandleEvent(&counter, 0x828031C6, &p);
-    hud.HandleEvent(&counter, 0x828031C6, &p);
+    hud.HandleEvent(counter, 0x828031C6, &p);
+    hud.HandleEvent(counter, 0x828031C6, &p);
     EXPECT_EQ(Calls(), (std::vector<Call>{{"_root.SetScore", {2, 9}}}));
     EXPECT_EQ(zHudVyrnNS::mpStats.score[2], 9);
     zHudVyrnNS::mpStats = saved;
+    GiveBackMadeOfHandle(counter);
 }
 
 TEST_F(HudTest, TheRadarReadsOnlyTheRecordsListsInUseAndFlashesAnArrowOnlyOnce) {

@@ -5,8 +5,13 @@
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zBugSpawner.h"
 #include "Engine/Game/zDirection.h"
+#include "Engine/Game/zFXObjectSystem.h"
+#include "Engine/Game/zFXParticleSystem.h"
+#include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zLedge.h"
 #include "Engine/Game/zPlayerAICommand.h"
+#include "Engine/Game/zRibbon.h"
 #include "Engine/Game/zTrigger.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "SceneObjectTestSupport.h"
@@ -38,6 +43,11 @@ constexpr Kind kKinds[] = {{"TriggerOG", 320, "u8 1 1", 2, " trigger"},
                            {"Ledge", 56, "", 0, " ledge"},
                            {"BugSpawner", 144, "", 0, " bug-spawner"},
                            {"PlayerAICommand", 40, "", 0, " ai-command"},
+                           {"HintSphere", 112, "", 0, " hint-sphere"},
+                           {"Ribbon", 88, "", 0, " ribbon"},
+                           {"FXSpawn", 96, "", 0, " fx-spawn"},
+                           {"FXParticleSystem", 496, "", 0, " particle-system"},
+                           {"FXObjectSystem", 560, "", 0, " object-system"},
                            {"NavMarker", 40, "f32 1 2 3\n  f32 1", 16, ""},
                            {"Counter", 32, "", 0, ""}};
 constexpr int kKindCount = static_cast<int>(std::size(kKinds));
@@ -50,6 +60,11 @@ std::string Downcasts(xBase* object) {
     if (zLedgeOf(object)) answer += " ledge";
     if (zBugSpawnerOf(object)) answer += " bug-spawner";
     if (zPlayerAICommandOf(object)) answer += " ai-command";
+    if (zHintSphere::Of(object)) answer += " hint-sphere";
+    if (zRibbon::Of(object)) answer += " ribbon";
+    if (FX::zFXSpawn::Of(object)) answer += " fx-spawn";
+    if (FX::Particles::zFXParticleSystem::Of(object)) answer += " particle-system";
+    if (FX::Objects::zFXObjectSystem::Of(object)) answer += " object-system";
     return answer;
 }
 

@@ -2,16 +2,21 @@
 // rams, and a manifold that starts with a point the listener skips.
 #include "Engine/Game/zNPCBiplaneProxyCollisionListener.h"
 
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zEnt.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zNPCBiplane.h"
 #include "Engine/Game/zNPCBiplaneActiveArray.h"
 #include "Engine/Game/zNPCRegistry.h"
+#include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsCharacterProxy.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "MadeOfHandleSupport.h"
 #include "TestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <cmath>
 #include <vector>
@@ -36,10 +41,10 @@ struct ContactTestBody : zNPCEntity {
 };
 
 // A living plane flying level along +z; the level, a second level piece and a player own bodies.
-class zNPCBiplaneProxyCollisionListenerTest : public EngineTest {
+class zNPCBiplaneProxyCollisionListenerTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         plane_.eventFunc = &zNPCBase::EventWrapper;
         plane_.baseFlags |= kBaseEnabled;
@@ -53,14 +58,18 @@ protected:
         box_ = PhysicsShape::createBox(Vec3{5, 0.5f, 5});
         phantom_ = PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, 0);
         phantom_->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&body_)));
-        const uint32_t types[] = {58, 77, 72};
+        // The level and the simple object are made of their handles as a level's are; the player is
+        // of the player kind by its class.
+        room_ = MadeOfHandle<xBSP>(0xB1A1, "BSP");
+        object_ = MadeOfHandle<zEntSimpleObj>(0xB1A2, "SimpleObjectOG");
+        ASSERT_TRUE(room_ && object_);
+        xBase* things[] = {room_, object_, &player_};
         for (int i = 0; i < 3; ++i) {
-            things_[i].typeID = types[i]; // made as the kind it stands for
             PhysicsKit::BodyInfo info;
             info.shape = box_;
             info.motionType = PhysicsKit::MotionType::Fixed;
             bodies_[i] = PhysicsBody::create(info);
-            bodies_[i]->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&things_[i])));
+            bodies_[i]->setUserData(reinterpret_cast<uintptr_t>(things[i]));
         }
     }
     void TearDown() override {
@@ -71,7 +80,9 @@ protected:
         ball_->removeReference();
         plane_.npcEntity = nullptr;
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        GiveBackMadeOfHandle(room_);
+        GiveBackMadeOfHandle(object_);
+        WorldTest::TearDown();
     }
     CdPoint Touch(int thing, const Vec3& normal) const {
         return CdPoint{Vec3{}, normal, 0.0f, &phantom_->collidable(), &bodies_[thing]->collidable(), 0xFFFFFFFF};
@@ -87,7 +98,9 @@ protected:
     PhysicsShape* ball_ = nullptr;
     PhysicsShape* box_ = nullptr;
     PhysicsPhantom* phantom_ = nullptr;
-    zEnt things_[3]; ///< the level, a simple object, a player
+    xBSP* room_ = nullptr;
+    zEntSimpleObj* object_ = nullptr;
+    zPlayer player_;
     PhysicsBody* bodies_[3] = {};
 };
 

@@ -7,6 +7,7 @@
 #include "Engine/Game/zNPCManager.h"
 #include "Engine/Schema/EventAny.h"
 #include "Engine/Schema/NPCAsset.h"
+#include "MadeOfHandleSupport.h"
 #include "WallNetTestSupport.h"
 
 #include <cstring>
@@ -35,7 +36,6 @@ struct PercType {
 class QuietPlayer : public zCommonPlayer {
 public:
     explicit QuietPlayer(xVec3 at) {
-        typeID = 72;
         frame = &frameStorage;
         frameStorage.mat.pos = at;
     }
@@ -45,14 +45,10 @@ public:
     xEntFrame frameStorage{};
 };
 
-/// A placed object the NPC can look at (a simple object by its base type).
+/// A placed object the NPC can look at, of the kind of the handle it is made of.
 class SeenObject : public xEnt {
 public:
-    explicit SeenObject(xVec3 at) {
-        typeID = 77;
-        frame = &frameStorage;
-        frameStorage.mat.pos = at;
-    }
+    SeenObject() { frame = &frameStorage; }
     void MoveTo(xVec3 at) { frameStorage.mat.pos = at; }
     xEntFrame frameStorage{};
 };
@@ -69,10 +65,20 @@ protected:
         npc.id = 0x00000002000E2000ull;
         npc.npcAsset = &npcAsset;
         perception.owner = &npc;
+        target = Seen({0.0f, 0.0f, 4.0f});
+        ASSERT_NE(target, nullptr);
     }
     void TearDown() override {
         npc.npcEntity = nullptr;
+        for (SeenObject* o : seen_) GiveBackMadeOfHandle(o);
         WallNetTest::TearDown();
+    }
+    /// A simple object at `at`, made of a simple object's handle as a level's is.
+    SeenObject* Seen(xVec3 at) {
+        SeenObject* o = MadeOfHandle<SeenObject>(0x5EE00 + seen_.size(), "SimpleObjectOG");
+        if (o) o->MoveTo(at);
+        seen_.push_back(o);
+        return o;
     }
 
     /// A perception record in the engine's memory, the way the loader leaves it.
@@ -105,14 +111,14 @@ protected:
     /// Attaches the perception with the record and `target` in slot 0.
     void Attach(const std::vector<PercType>& types) {
         perception.perceptionAsset = Record(types);
-        perception.SetTarget(0, &target);
+        perception.SetTarget(0, target);
         perception.Attached(&npc.npcStatus);
     }
     bool Sees(eNPCPerceptionType type = eNPCPerception_TargetVisible) { return perception.AreTargetsPerceived(1, type, true); }
     /// One frame later, the target at distance `z` ahead.
     bool NextFrame(float dt, float z) {
         perception.PostUpdate(dt);
-        target.MoveTo({0.0f, 0.0f, z});
+        target->MoveTo({0.0f, 0.0f, z});
         return Sees();
     }
 
@@ -121,7 +127,8 @@ protected:
     zNPCEntity body;
     zNPCBase npc;
     zNPCPerception perception;
-    SeenObject target{{0.0f, 0.0f, 4.0f}};
+    SeenObject* target = nullptr;
+    std::vector<SeenObject*> seen_;
 };
 
 } // namespace PerceptionTest
@@ -156,7 +163,7 @@ TEST_F(zNPCPerceptionTest, ASphereKeepsAndRegainsItsTargetByHysteresisWithinTheM
 TEST_F(zNPCPerceptionTest, AnAnswerIsWorkedOutOncePerFrame) {
     Attach({{eNPCPerception_TargetVisible, 2.0f, {{Sphere, {5.0f}}}}});
     EXPECT_TRUE(Sees());
-    target.MoveTo({0.0f, 0.0f, 50.0f});
+    target->MoveTo({0.0f, 0.0f, 50.0f});
     EXPECT_TRUE(Sees()) << "the same frame keeps its answer";
     perception.PostUpdate(1.0f / 60);
     EXPECT_FALSE(Sees());
@@ -201,7 +208,7 @@ TEST_F(zNPCPerceptionTest, ShapesAcceptWhatLiesInsideThem) {
     };
     for (const Case& c : cases) {
         perception.Detached(&npc.npcStatus);
-        target.MoveTo(c.at);
+        target->MoveTo(c.at);
         Attach({{eNPCPerception_TargetVisible, 2.0f, {c.node}}});
         EXPECT_EQ(Sees(), c.perceived) << c.what;
     }
@@ -216,15 +223,17 @@ TEST_F(zNPCPerceptionTest, TheFirstRecordOfATypeWinsAndAnyNodeAccepts) {
 }
 
 TEST_F(zNPCPerceptionTest, TheClosestMatchingSlot) {
-    SeenObject nearer{{0.0f, 0.0f, 2.0f}}, farther{{0.0f, 0.0f, 9.0f}};
-    perception.SetTarget(1, &farther);
-    perception.SetTarget(3, &nearer);
+    SeenObject* nearer = Seen({0.0f, 0.0f, 2.0f});
+    SeenObject* farther = Seen({0.0f, 0.0f, 9.0f});
+    ASSERT_TRUE(nearer && farther);
+    perception.SetTarget(1, farther);
+    perception.SetTarget(3, nearer);
     Attach({{eNPCPerception_TargetVisible, 2.0f, {{Sphere, {5.0f}}}}});
     EXPECT_EQ(perception.GetTargetIndexClosestMatching(END_eNPCPerception_ENUM, true), 3);
     EXPECT_EQ(perception.GetTargetIndexClosestMatching(eNPCPerception_TargetVisible, false), 1);
     EXPECT_EQ(perception.GetTargetIndexClosestMatching(eNPCPerception_TargetVisible, true), 3);
-    target.MoveTo({0.0f, 0.0f, 20.0f});
-    nearer.MoveTo({0.0f, 0.0f, -9.0f});
+    target->MoveTo({0.0f, 0.0f, 20.0f});
+    nearer->MoveTo({0.0f, 0.0f, -9.0f});
     EXPECT_EQ(perception.GetTargetIndexClosestMatching(END_eNPCPerception_ENUM, true), 1) << "the first of equal distances";
     EXPECT_EQ(perception.GetTargetIndexClosestMatching(eNPCPerception_TargetReachable, true), -1);
     perception.Detached(&npc.npcStatus);
@@ -276,7 +285,7 @@ TEST_F(zNPCPerceptionTest, WallNetTestsKeepToTheNet) {
     };
     for (const Case& c : cases) {
         perception.Detached(&npc.npcStatus);
-        target.MoveTo(c.at);
+        target->MoveTo(c.at);
         Attach({{eNPCPerception_TargetVisible, 2.0f, {c.node}}});
         EXPECT_EQ(Sees(), c.perceived) << c.what;
     }

@@ -3,6 +3,7 @@
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimPlay.h"
 #include "Engine/Game/zHitParameters.h"
+#include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCSpiderBTJumpAttackAction.h"
 #include "Engine/Game/zNPCSpiderBTTurnActions.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -287,10 +288,11 @@ protected:
 TEST_F(zNPCSpiderBTProxyTest, ATouchOfThePlayersProxyClingsOffThePlayerLayerAndCleanupWithoutEndUndoesIt) {
     auto* leap = Leap(Record(1.0f, 2.0f));
     EXPECT_EQ(entity_.collisionListeners[0], &leap->collisionListener);
-    prey_.typeID = 58;
+    zNPCBase other; // another NPC's proxy touched on the way
+    phantoms_[1]->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&other)));
     Touch(leap);
     EXPECT_EQ(leap->attackState, 0u) << "not a player";
-    prey_.typeID = 72;
+    phantoms_[1]->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&prey_)));
     Touch(leap);
     EXPECT_EQ(leap->attackState, 3u);
     EXPECT_EQ(entity_.collisionListeners[0], nullptr) << "the listener went in its own callback";

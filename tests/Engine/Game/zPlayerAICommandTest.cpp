@@ -12,6 +12,8 @@
 #include "Source/Engine/Util/RTTID.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/Util/WmlTypeID.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <cstring>
@@ -26,10 +28,7 @@ constexpr uint64_t kCommandTestZoneId = 0x5A;
 /// A player trigger of the scene: an id and the mask of who is inside.
 class CommandZone : public zTrigger {
 public:
-    CommandZone() {
-        typeID = Util::RTTID_IndexOfName("TriggerOG");
-        observers = slots;
-    }
+    CommandZone() { observers = slots; }
     void ClearObservers() {
         for (zTriggerObserver*& slot : slots) slot = nullptr;
     }
@@ -104,14 +103,16 @@ private:
 };
 
 /// The person's character p_ (the old man) and the boy as his companion, with one zone.
-class zPlayerAICommandTest : public CommonPlayerTest {
+class zPlayerAICommandTest : public CommonPlayerTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        CommonPlayerTest::SetUp();
+        CommonPlayerTestOn::SetUp();
         savedServices_ = gPlayerTriggerServices;
-        zone_.ClearObservers();
-        zone_.id = kCommandTestZoneId;
-        gZone = &zone_;
+        // The zone is made of a player trigger's handle, of the kind a level's is.
+        zone_ = MadeOfHandle<CommandZone>(kCommandTestZoneId, "TriggerOG");
+        ASSERT_NE(zone_, nullptr);
+        zone_->id = kCommandTestZoneId;
+        gZone = zone_;
         gPlayerTriggerServices.count = [] { return 1; };
         gPlayerTriggerServices.at = [](int) -> xEnt* { return gZone; };
         gPlayerTriggerServices.entered = [](xEnt* t) { return &static_cast<CommandZone*>(t)->entered; };
@@ -126,9 +127,10 @@ protected:
         companion_.playerAI.Setup(&companion_);
     }
     void TearDown() override {
-        zone_.ClearObservers();
         gPlayerTriggerServices = savedServices_;
-        CommonPlayerTest::TearDown();
+        GiveBackMadeOfHandle(zone_);
+        gZone = nullptr;
+        CommonPlayerTestOn::TearDown();
     }
     /// A command for the boy (code 0) that the old man and the dog trigger.
     zPlayerAICommand& Command(const std::vector<CommandSetSpec>& sets, uint8_t sendTo = 0) {
@@ -146,7 +148,7 @@ protected:
 
     static inline CommandZone* gZone = nullptr;
     TestCommonPlayer companion_;
-    CommandZone zone_;
+    CommandZone* zone_ = nullptr;
     CommandRecordWriter record_;
     zPlayerAICommand command_;
     zPlayerTriggerServices savedServices_;
@@ -161,7 +163,7 @@ TEST_F(zPlayerAICommandTest, SetsAreSortedByPriorityAndUnknownRecordsAreSkipped)
     EXPECT_EQ(command.triggeredBy, 1u | 4u) << "the old man and the dog";
     EXPECT_EQ(command.sendTo, 2u) << "code 0 is the boy";
     EXPECT_EQ(command.thePlayer, &companion_);
-    EXPECT_EQ(command.zone, &zone_);
+    EXPECT_EQ(command.zone, zone_);
     ASSERT_EQ(command.actionSetCount, 3);
     CommandActionSet** sets = command.actionSets;
     EXPECT_EQ(sets[0]->priority, 5);
@@ -182,15 +184,15 @@ TEST_F(zPlayerAICommandTest, OnlyAPersonsEnterAnyOfATriggeringCharacterActivates
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ai));
     zPlayerAICommand& command = Command({{0, {}, {}}});
     command.activeSet = 0;
-    zone_.NotifyObservers(kCommandTestExitAny, &p_);
-    zone_.NotifyObservers(kCommandTestEnterAny, &companion_);
+    zone_->NotifyObservers(kCommandTestExitAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &companion_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr) << "an exit, and the AI-driven boy, do nothing";
     p_.eName = PLAYER_QUIB;
-    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr) << "the bird does not trigger it";
     p_.eName = PLAYER_OSRIC;
     testing::internal::CaptureStdout();
-    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, &command);
     EXPECT_EQ(command.activeSet, -1);
 
@@ -205,14 +207,14 @@ TEST_F(zPlayerAICommandTest, ACommandForNobodyOrWithoutTriggeringFlagsIsNeverAct
     zPlayerAICommand& nobody = Command({{0, {}, {}}}, 4);
     EXPECT_EQ(nobody.sendTo, 0u);
     EXPECT_EQ(nobody.thePlayer, nullptr);
-    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
     EXPECT_EQ(p_.playerAI.activeCommand, nullptr);
 
-    zone_.ClearObservers();
+    zone_->ClearObservers();
     zPlayerAICommand& unflagged = Command({{0, {}, {}}});
     unflagged.triggeredBy = 0; // as a record with all four flags clear
-    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &p_);
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
 }
 
@@ -227,11 +229,11 @@ TEST_F(zPlayerAICommandTest, TheInTriggerConditionReadsTheZonesEnteredBitsAndIsN
     CommandActionSet* dogNotIn = command.actionSets[1];
     EXPECT_FALSE(oldManIn->Holds());
     EXPECT_TRUE(dogNotIn->Holds()) << "no dog is loaded: false, then inverted";
-    zone_.entered = 0x8u << p_.playerIndex;
+    zone_->entered = 0x8u << p_.playerIndex;
     EXPECT_TRUE(oldManIn->Holds());
-    zone_.entered = 0x8u << companion_.playerIndex;
+    zone_->entered = 0x8u << companion_.playerIndex;
     EXPECT_FALSE(oldManIn->Holds());
-    zone_.entered = 0x78;
+    zone_->entered = 0x78;
     EXPECT_FALSE(command.actionSets[2]->Holds()) << "the code names nobody, whoever is inside";
 }
 
@@ -267,15 +269,15 @@ TEST_F(zPlayerAICommandTest, AGroupsExitAnyCancelsItsCommandsInEveryCompanion) {
     group.commands = listed;
     group.commandCount = 1;
     group.observer = zTriggerObserver::Bind<&zPlayerAICommandGroup::ZoneCallback>(&group);
-    zTriggerAddObserver(&zone_, &group.observer);
+    zTriggerAddObserver(zone_, &group.observer);
 
-    zone_.NotifyObservers(kCommandTestEnterAny, &p_);
+    zone_->NotifyObservers(kCommandTestEnterAny, &p_);
     companion_.playerAI.blackboard.Write<int>(PLAYERAI_VAR_COMMAND, 4);
-    zone_.NotifyObservers(kCommandTestExitAny, &companion_);
+    zone_->NotifyObservers(kCommandTestExitAny, &companion_);
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ai));
     EXPECT_EQ(companion_.playerAI.activeCommand, &command) << "the AI-driven boy leaving cancels nothing";
     testing::internal::CaptureStdout();
-    zone_.NotifyObservers(kCommandTestExitAny, &p_);
+    zone_->NotifyObservers(kCommandTestExitAny, &p_);
     Host::GetHarness().SetTraces(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ai 1 group 0x000000000000C0DE off\n");
     EXPECT_EQ(companion_.playerAI.activeCommand, nullptr);
@@ -284,7 +286,7 @@ TEST_F(zPlayerAICommandTest, AGroupsExitAnyCancelsItsCommandsInEveryCompanion) {
     // An id that named no command matches every companion without one.
     listed[0] = nullptr;
     companion_.playerAI.blackboard.Write<int>(PLAYERAI_VAR_COMMAND, 4);
-    zone_.NotifyObservers(kCommandTestExitAny, &p_);
+    zone_->NotifyObservers(kCommandTestExitAny, &p_);
     EXPECT_EQ(Code(companion_), 0);
 }
 

@@ -4,6 +4,8 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zPlayerDrive.h"
 #include "Engine/Game/zPushPull.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <string>
@@ -11,12 +13,10 @@
 
 namespace {
 
-constexpr uint32_t kPushPullType = 121; // the push/pull's asset type
-
-// A level object the player may stand on, hearing what it is told.
+// A level object the player may stand on, hearing what it is told; of the kind of the handle it is
+// made of.
 struct RideGround : xEnt {
-    explicit RideGround(uint32_t type) {
-        typeID = type;
+    RideGround() {
         baseFlags |= kBaseEnabled;
         chkby = 0x10;
         eventFunc = Record;
@@ -44,7 +44,7 @@ struct RideDouble {
     }
 };
 
-class zPlayerDriveTest : public PlayerRigTest<TestCommonPlayer> {
+class zPlayerDriveTest : public PlayerRigTest<TestCommonPlayer, WorldTest> {
 protected:
     void SetUp() override {
         PlayerRigTest::SetUp();
@@ -55,25 +55,38 @@ protected:
     }
     void TearDown() override {
         gPlayerRideServices = saved_;
+        for (RideGround* g : grounds_) GiveBackMadeOfHandle(g);
+        GiveBackMadeOfHandle(pushPull_);
         PlayerRigTest::TearDown();
     }
     void StandOn(xEnt* e) { p_.floor_object = {FLOOR_XENT, e}; }
+    /// Ground of the kind `type` names, made of a handle of that type as a level's object is.
+    RideGround& Ground(const char* type) {
+        grounds_.push_back(MadeOfHandle<RideGround>(0x6D00 + grounds_.size(), type));
+        return *grounds_.back();
+    }
+    /// The push/pull device, made of its handle.
+    zPushPull* PushPull() {
+        if (pushPull_ == nullptr) pushPull_ = MadeOfHandle<zPushPull>(0x6CFF, "PushPull");
+        return pushPull_;
+    }
     zPlayerRideServices saved_;
+    std::vector<RideGround*> grounds_;
+    zPushPull* pushPull_ = nullptr;
 };
 
 TEST_F(zPlayerDriveTest, DevicesTakeThePlayerAttachedAndHoldItForPointFourSecondsAfterItSteppedOff) {
     struct Case {
-        uint32_t type;
+        const char* type;
         bool pushPull;
         bool device;
     };
-    const Case cases[] = {{137, false, true}, {45, false, true}, {114, false, true}, {77, true, true}, {77, false, false}, {41, false, false}};
+    const Case cases[] = {{"Crank", false, true},         {"VyrnFloatingObject", false, true}, {"Lever", false, true},
+                          {"SimpleObjectOG", true, true}, {"SimpleObjectOG", false, false},    {"Collidable", false, false}};
     for (const Case& c : cases) {
-        RideGround g(c.type);
+        RideGround& g = Ground(c.type);
         // A simple object is a push/pull's when the device moves it.
-        zPushPull device;
-        device.typeID = kPushPullType;
-        g.user_data = c.pushPull ? &device : nullptr;
+        g.user_data = c.pushPull ? PushPull() : nullptr;
         p_.mountDrive = false;
         p_.floorMount = nullptr;
         p_.mountTime = 5.0f;
@@ -94,7 +107,7 @@ TEST_F(zPlayerDriveTest, DevicesTakeThePlayerAttachedAndHoldItForPointFourSecond
 }
 
 TEST_F(zPlayerDriveTest, TheDevicesHoldCountsFromTheMountSoALongRideEndsAtTheFirstFrameOffIt) {
-    RideGround crank(137), other(137), floor(41);
+    RideGround &crank = Ground("Crank"), &other = Ground("Crank"), &floor = Ground("Collidable");
     StandOn(&crank);
     p_.UpdatePlayerDrive(0.1f);
     ASSERT_EQ(p_.floorMount, &crank);
@@ -122,7 +135,7 @@ TEST_F(zPlayerDriveTest, TheDevicesHoldCountsFromTheMountSoALongRideEndsAtTheFir
 }
 
 TEST_F(zPlayerDriveTest, APlatformThatDrivesCarriesThePlayerAtOnceIsToldAndShakes) {
-    RideGround platform(73);
+    RideGround& platform = Ground("Platform");
     StandOn(&platform);
     p_.UpdatePlayerDrive(0.1f);
     EXPECT_EQ(p_.drv.driver, nullptr) << "a platform that does not drive carries nobody";
@@ -142,22 +155,22 @@ TEST_F(zPlayerDriveTest, APlatformThatDrivesCarriesThePlayerAtOnceIsToldAndShake
 TEST_F(zPlayerDriveTest, ADriverLeftIsToldWithTheBlendOfHowItWasLeft) {
     struct Case {
         const char* what;
-        uint32_t type;
+        const char* type;
         bool jumping;
         float blend;
         float velocityX; // the platform's last velocity is added when stepping off it
     };
     const Case cases[] = {
-        {"stepping off a platform", 73, false, 0.0f, 2.0f},
-        {"jumping off a platform", 73, true, 0.3f, 0.0f},
-        {"stepping off a breakaway piece", 41, false, 1.0f, 0.0f},
+        {"stepping off a platform", "Platform", false, 0.0f, 2.0f},
+        {"jumping off a platform", "Platform", true, 0.3f, 0.0f},
+        {"stepping off a breakaway piece", "Collidable", false, 1.0f, 0.0f},
     };
     struct Jumper : TestCommonPlayer {
         bool IsJumping() override { return jumping; }
         bool jumping = false;
     };
     for (const Case& c : cases) {
-        RideGround driver(c.type);
+        RideGround& driver = Ground(c.type);
         RideDouble::lastVelocity = {2.0f, 0.0f, 0.0f};
         frame_.vel = {0.0f, 0.0f, 0.0f};
         Jumper rider;
@@ -175,7 +188,7 @@ TEST_F(zPlayerDriveTest, ADriverLeftIsToldWithTheBlendOfHowItWasLeft) {
 }
 
 TEST_F(zPlayerDriveTest, ANewGroundTakesOverFromTheDriverSpringboardsAreIgnoredAndBreakawayPiecesMountAtOnce) {
-    RideGround old(73), springboard(234), piece(41);
+    RideGround &old = Ground("Platform"), &springboard = Ground("Springboard"), &piece = Ground("Collidable");
     xEntDriveMount(&p_.drv, &old, -1.0f);
     StandOn(&springboard);
     p_.UpdatePlayerDrive(0.1f);
@@ -193,7 +206,7 @@ TEST_F(zPlayerDriveTest, ANewGroundTakesOverFromTheDriverSpringboardsAreIgnoredA
 }
 
 TEST_F(zPlayerDriveTest, AnOldDriverThatStoppedCarryingIsForgottenAndAShakingPlatformShakes) {
-    RideGround old(73);
+    RideGround& old = Ground("Platform");
     RideDouble::shakes = true;
     xEntDriveMount(&p_.drv, &old, -1.0f);
     xEntDriveDismount(&p_.drv, 1.0f);
@@ -211,7 +224,7 @@ TEST_F(zPlayerDriveTest, AnOldDriverThatStoppedCarryingIsForgottenAndAShakingPla
 
 TEST_F(zPlayerDriveTest, TheBeginOfAFrameReportsHowFarTheDriveCarriedThePlayer) {
     // A driver left over one second carries the player half way on the second quarter second.
-    RideGround old(41);
+    RideGround& old = Ground("Collidable");
     World::xOGModel oldModel;
     old.ogModel = &oldModel;
     *xModelMat(&oldModel) = Identity();

@@ -3,9 +3,12 @@
 #include "Engine/Core/x/xString.h"
 #include "Engine/Game/zCombatSystem.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zTrigger.h"
 #include "Engine/Schema/AnimEventParams.h"
 #include "Engine/Schema/DispatcherEvents.h"
 #include "Engine/Schema/PlayerEventParams.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <vector>
 
@@ -36,10 +39,10 @@ struct CountingPlayer : zPlayer {
     std::vector<unsigned int> heard;
 };
 
-class zPlayerEventsTest : public PlayerPadsTest {
+class zPlayerEventsTest : public PlayerPadsTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        PlayerPadsTest::SetUp();
+        PlayerPadsTestOn::SetUp();
         for (int i = 0; i < 3; ++i) List(players[i], i, static_cast<ePlayerName>(i));
         for (CountingPlayer& p : players) p.GetPadConnected();
     }
@@ -94,9 +97,8 @@ TEST_F(zPlayerEventsTest, AllControlsAreOffOnlyWhileEveryPlayerIsHeldAndNoneIsTh
 }
 
 TEST_F(zPlayerEventsTest, KillChoosesItsSourceAndFallingCostsOnePoint) {
-    struct TriggerSender : xBase {
-    } trigger;
-    trigger.typeID = 80;
+    zTrigger* trigger = MadeOfHandle<zTrigger>(0x7A1, "TriggerOG");
+    ASSERT_NE(trigger, nullptr);
     struct Case {
         int32_t kind;
         xBase* from;
@@ -104,7 +106,7 @@ TEST_F(zPlayerEventsTest, KillChoosesItsSourceAndFallingCostsOnePoint) {
         int source;
     };
     for (const Case& c : {Case{Zozu::eKillType_Standing, nullptr, 10.0f, 14}, Case{Zozu::eKillType_Drowning, nullptr, 10.0f, 20},
-                          Case{Zozu::eKillType_Falling, nullptr, 1.0f, 21}, Case{7, &trigger, 10.0f, 8}, Case{7, nullptr, 10.0f, 0}}) {
+                          Case{Zozu::eKillType_Falling, nullptr, 1.0f, 21}, Case{7, trigger, 10.0f, 8}, Case{7, nullptr, 10.0f, 0}}) {
         SCOPED_TRACE(c.kind);
         CountingPlayer& p = players[0];
         p.taken.clear();
@@ -124,6 +126,7 @@ TEST_F(zPlayerEventsTest, KillChoosesItsSourceAndFallingCostsOnePoint) {
     Send(players[2], "Kill");
     EXPECT_TRUE(players[1].taken.empty());
     EXPECT_TRUE(players[2].taken.empty());
+    GiveBackMadeOfHandle(trigger);
 }
 
 TEST_F(zPlayerEventsTest, AHitWithoutItsRecordIsOnePointOfGeneralDamageUpwards) {
@@ -145,7 +148,6 @@ TEST_F(zPlayerEventsTest, AHitWithoutItsRecordIsOnePointOfGeneralDamageUpwards) 
 TEST_F(zPlayerEventsTest, AHitFromAnotherPlayerTellsItOfTheHitAndOfTheKill) {
     CountingPlayer& victim = players[1];
     CountingPlayer& hitter = players[0];
-    hitter.typeID = 72;
     victim.killing = true;
     Zozu::EventActionHit hit{};
     hit.damage = 3.0f;

@@ -52,10 +52,12 @@ void WireStandInPads(Controller (&controllers)[zPlayerInputPadMgr::kPlayers], St
     scene.sceneID = zSceneIdOf("JU01");
 }
 
-class PlayerPadsTest : public EngineTest {
+/// On `Base`: a fixture whose cases need the entity manager takes WorldTest.
+template <class Base = EngineTest>
+class PlayerPadsTestOn : public Base {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         savedPorts[0] = globals.playerPort;
         savedPorts[1] = globals.player2Port;
         WireStandInPads(controllers, ais, scene);
@@ -68,7 +70,7 @@ protected:
         // The persons' ports outlast the scene: only the dispatcher's disconnect forgets them.
         globals.playerPort = savedPorts[0];
         globals.player2Port = savedPorts[1];
-        EngineTest::TearDown();
+        Base::TearDown();
     }
     /// Lists `player` at slot `index` as character `name`.
     void List(zPlayer& player, int index, ePlayerName name) {
@@ -98,3 +100,4 @@ public:
     zScene scene;
     int savedPorts[2] = {-1, -1};
 };
+using PlayerPadsTest = PlayerPadsTestOn<>;

@@ -4,6 +4,7 @@
 #include "Engine/Game/xBSP.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zProjectileCollisionListener.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/zProjectileTestSupport.h"
 
 #include <bit>
@@ -32,19 +33,22 @@ protected:
     }
     void SetUp() override {
         ProjectileRecordTest::SetUp();
-        level_.typeID = kBSPTypeIndex;
+        // The level is a room, made of a room's handle as a level's is.
+        level_ = MadeOfHandle<xBSP>(0x1E7E1, "BSP");
+        ASSERT_NE(level_, nullptr);
         ownerEnt_.baseFlags = kBaseEnabled | kBaseIsEntity;
     }
     void TearDown() override {
         p_.Cleanup(); // before the physics kit stops
         bounce_.Unregister();
         timeout_.Unregister();
+        GiveBackMadeOfHandle(level_);
         ProjectileRecordTest::TearDown();
     }
 
     FXSpawnTestTemplate bounce_{0xB0};
     FXSpawnTestTemplate timeout_{0x70};
-    xBase level_;
+    xBSP* level_ = nullptr;
     xEnt ownerEnt_;
     zProjectile p_;
 };
@@ -172,8 +176,8 @@ TEST_F(zProjectileTest, TwoContactsInOneStepExplodeOnce) {
     Explosive(2.0f, 1.0f);
     asset_.explosionBehavior.explodesOnContact = 1;
     ASSERT_TRUE(Launch(p_));
-    p_.ProcessCollision(Contact(&level_, {0, 0, 0}, {0, 1, 0}));
-    p_.ProcessCollision(Contact(&level_, {1, 0, 0}, {0, 1, 0}));
+    p_.ProcessCollision(Contact(level_, {0, 0, 0}, {0, 1, 0}));
+    p_.ProcessCollision(Contact(level_, {1, 0, 0}, {0, 1, 0}));
     p_.Update(1.0f / 60.0f);
     p_.Update(1.0f / 60.0f);
     EXPECT_EQ(gBombManager.PendingCount(), 1);
@@ -197,8 +201,8 @@ TEST_F(zProjectileTest, ADecalLiesHalfAUnitOutFromAWallOrAFloorAndOnlyOnce) {
         zProjectile p;
         ASSERT_TRUE(Launch(p));
         decal.emitCount = 0;
-        p.ProcessCollision(Contact(&level_, {1, 2, 3}, c.normal));
-        p.ProcessCollision(Contact(&level_, {7, 7, 7}, c.normal));
+        p.ProcessCollision(Contact(level_, {1, 2, 3}, c.normal));
+        p.ProcessCollision(Contact(level_, {7, 7, 7}, c.normal));
         EXPECT_EQ(decal.emitCount, 1);
         EXPECT_TRUE(p.decalCast);
         EXPECT_EQ(decal.emitInfo.owner, zDecal::OwnerId(&p));
@@ -219,7 +223,7 @@ TEST_F(zProjectileTest, AContactWithAnNPCLeavesTheDecalForALaterSurface) {
     p_.ProcessCollision(Contact(&npc, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(decal.emitCount, 0);
     EXPECT_FALSE(p_.decalCast);
-    p_.ProcessCollision(Contact(&level_, {0, 0, 0}, {0, 1, 0}));
+    p_.ProcessCollision(Contact(level_, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(decal.emitCount, 1);
 }
 
@@ -228,7 +232,7 @@ TEST_F(zProjectileTest, ABounceEffectAlongXIsOrientedAndNotRestartedWhilePlaying
     bounce_.Register();
     ASSERT_TRUE(Launch(p_));
     ASSERT_NE(p_.bounceFXAsset, nullptr);
-    p_.ProcessCollision(Contact(&level_, {4, 5, 6}, {1, 0, 0}));
+    p_.ProcessCollision(Contact(level_, {4, 5, 6}, {1, 0, 0}));
     FX::zFXSpawn* first = p_.bounceFXScriptSpawnPoint;
     ASSERT_NE(first, nullptr);
     const xMat4x3 m = FXSpawnTestWorld(*first);
@@ -237,12 +241,12 @@ TEST_F(zProjectileTest, ABounceEffectAlongXIsOrientedAndNotRestartedWhilePlaying
         EXPECT_GT(row.x * row.x + row.y * row.y + row.z * row.z, 0.5f);
     }
     EXPECT_TRUE(Near(m.pos, {4, 5, 6}));
-    p_.ProcessCollision(Contact(&level_, {0, 0, 0}, {0, 1, 0}));
+    p_.ProcessCollision(Contact(level_, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(p_.bounceFXScriptSpawnPoint, first);
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 1);
     first->Stop();
     zFXScriptSpawnPtMgr::UpdateAll(0.1f); // its effect plays out
-    p_.ProcessCollision(Contact(&level_, {0, 0, 0}, {0, 1, 0}));
+    p_.ProcessCollision(Contact(level_, {0, 0, 0}, {0, 1, 0}));
     EXPECT_EQ(zFXScriptSpawnPtMgr::LentCount(), 2);
 }
 
@@ -278,7 +282,7 @@ TEST_F(zProjectileTest, ABodyContactMarksTheNormalAndAnExplosiveAndReachesThePro
     PhysicsKit::PhysicsBody* ground = xHavok_CreateRigidBody(info, 0);
     info.shape->removeReference();
     ASSERT_NE(ground, nullptr);
-    ground->setUserData(reinterpret_cast<uintptr_t>(&level_));
+    ground->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(level_)));
     ground->addProperty(kExplosiveHitMarkProperty, 0);
     xHavok_AddToSimWorld(ground, PhysicsKit::Activation::Activate);
     xHavok_BSPVisibilityChecked();

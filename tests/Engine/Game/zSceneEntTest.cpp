@@ -15,6 +15,7 @@
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/SceneLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -290,19 +291,21 @@ TEST_F(zSceneEntTest, CullingSwitchingOffAPlatformSpringboardOrNPCStopsItsBodies
         const char* type;
         float speed; // after switching off
     } cases[] = {{"Platform", 0.0f}, {"Springboard", 0.0f}, {"Trundler", 0.0f}, {"SimpleObjectOG", 1.0f}};
+    uint64_t uid = 0xC011;
     for (const Case& c : cases) {
-        xEnt ent;
-        xBaseInit(&ent);
-        ent.baseFlags |= kBaseIsEntity;
-        ent.typeID = Util::RTTID_IndexOfName(c.type);
-        PhysicsKit::PhysicsBody& body = kit_.Give(ent.physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
-        xHavok_AddToSimWorld(ent.physicsObject.physicsSystem);
+        xEnt* ent = MadeOfHandle<xEnt>(uid++, c.type);
+        ASSERT_NE(ent, nullptr);
+        xBaseInit(ent);
+        ent->baseFlags |= kBaseIsEntity;
+        PhysicsKit::PhysicsBody& body = kit_.Give(ent->physicsObject, xHavokPhysicsObject::SHAPE, PhysicsKit::MotionType::Keyframed, true);
+        xHavok_AddToSimWorld(ent->physicsObject.physicsSystem);
         body.setLinearVelocity({1.0f, 0.0f, 0.0f});
-        zUpdateCullDeactivateCB(&ent);
-        EXPECT_TRUE(ent.baseFlags & kBaseCulled) << c.type;
+        zUpdateCullDeactivateCB(ent);
+        EXPECT_TRUE(ent->baseFlags & kBaseCulled) << c.type;
         EXPECT_EQ(body.linearVelocity().x, c.speed) << c.type;
-        xHavok_RemoveFromSimWorld(ent.physicsObject.physicsSystem);
-        ent.physicsObject.Cleanup();
+        xHavok_RemoveFromSimWorld(ent->physicsObject.physicsSystem);
+        ent->physicsObject.Cleanup();
+        GiveBackMadeOfHandle(ent);
     }
 }
 

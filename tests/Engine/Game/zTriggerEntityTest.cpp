@@ -1,8 +1,12 @@
 // Entity triggers over players standing in a sphere trigger: what each update sends.
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zEntEvent.h"
+#include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zTriggerEntity.h"
+#include "MadeOfHandleSupport.h"
+#include "Source/Engine/Util/RTTID.h"
 #include "TriggerShapeTestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +27,17 @@ void EntHear(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* params)
     if (to->typeID == Util::RTTID_IndexOfName("TriggerEnt")) zTriggerEntity::EventHandler(from, to, event, params);
 }
 
-/// A watched object: a player whose frame stands where the test puts it.
+/// A watched object: a player (of the player kind by its making) whose frame stands where the test
+/// puts it.
 struct EntWatched {
-    xEnt ent;
+    zPlayer ent;
     xEntFrame frame{};
 };
 
-class zTriggerEntityTest : public EngineTest {
+class zTriggerEntityTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         xMemInitAllocList();
         level_ = xMemPushBase();
         gEntHeard.clear();
@@ -42,16 +47,17 @@ protected:
         record->trigger.ent.base.baseFlags = kBaseEnabled;
         ShapePutFloats(&record->trigger, 256, {0, 0, 0, 1});
         record_ = record;
-        t_.asset = &record->trigger.ent;
-        t_.subType = 1;
-        t_.frame = &frame_;
-        t_.observers = slots_;
-        t_.typeID = Util::RTTID_IndexOfName("TriggerEnt");
-        t_.baseFlags = kBaseEnabled | kBaseIsEntity;
-        t_.eventFunc = EntHear;
-        t_.SetFrameFromTransform();
+        // The trigger is made of an entity trigger's handle, of the kind a level's is.
+        t_ = MadeOfHandle<zTriggerEntity>(0x7E00, "TriggerEnt");
+        ASSERT_NE(t_, nullptr);
+        t_->asset = &record->trigger.ent;
+        t_->subType = 1;
+        t_->frame = &frame_;
+        t_->observers = slots_;
+        t_->baseFlags = kBaseEnabled | kBaseIsEntity;
+        t_->eventFunc = EntHear;
+        t_->SetFrameFromTransform();
         for (EntWatched& w : watched_) {
-            w.ent.typeID = Util::RTTID_IndexOfName("PlayerOG");
             w.ent.baseFlags = kBaseEnabled | kBaseIsEntity;
             w.ent.frame = &w.frame;
             w.ent.eventFunc = EntHear;
@@ -59,8 +65,9 @@ protected:
         }
     }
     void TearDown() override {
+        GiveBackMadeOfHandle(t_);
         xMemPopBase(level_);
-        EngineTest::TearDown();
+        WorldTest::TearDown();
     }
     // Links by source event (each to no object), set up with every watched player as a record.
     void WatchWith(std::initializer_list<std::pair<unsigned int, unsigned int>> links, uint32_t threshold = 0) {
@@ -76,11 +83,11 @@ protected:
         record_->trigger.EventLinksNew.EventLinksArray.count = static_cast<uint32_t>(n);
         record_->trigger.EventLinksNew.EventLinksArray.data.Set(reinterpret_cast<unsigned char*>(array));
         record_->Threshold = threshold;
-        t_.linkArray = &record_->trigger.EventLinksNew;
-        t_.DoSetup();
+        t_->linkArray = &record_->trigger.EventLinksNew;
+        t_->DoSetup();
         for (int i = 0; i < 3; ++i) status_[i].SetBase(&watched_[i].ent);
-        t_.baseStatus = status_;
-        t_.numberOfBaseStatus = 3;
+        t_->baseStatus = status_;
+        t_->numberOfBaseStatus = 3;
     }
     static void Place(EntWatched& w, float x) { w.frame.mat.pos = {x, 0.0f, 0.0f}; }
     int Count(unsigned int event, const xBase* to = nullptr) const {
@@ -90,12 +97,12 @@ protected:
     }
     void Step() {
         gEntHeard.clear();
-        t_.Update(1.0f / 60.0f);
+        t_->Update(1.0f / 60.0f);
     }
 
     int level_ = 0;
     Zozu::TriggerEntityAsset* record_ = nullptr;
-    zTriggerEntity t_;
+    zTriggerEntity* t_ = nullptr;
     xEntFrame frame_{};
     zTriggerObserver* slots_[zTrigger::kObserverSlots] = {};
     EntWatched watched_[3];
@@ -104,17 +111,17 @@ protected:
 
 TEST_F(zTriggerEntityTest, ThreeEnteringTogetherSendEnterAnyThreeTimes) {
     WatchWith({{kEntEnterAny, 0}, {kEntExitAny, 0}});
-    ASSERT_TRUE(t_.hasAnyLink);
-    ASSERT_FALSE(t_.hasReplyLink || t_.hasThresholdLink);
+    ASSERT_TRUE(t_->hasAnyLink);
+    ASSERT_FALSE(t_->hasReplyLink || t_->hasThresholdLink);
     Step();
     EXPECT_EQ(Count(kEntEnterAny), 0);
     for (EntWatched& w : watched_) Place(w, 0.5f);
     Step();
-    EXPECT_EQ(Count(kEntEnterAny, &t_), 3);
+    EXPECT_EQ(Count(kEntEnterAny, t_), 3);
     Place(watched_[0], 5.0f);
     Place(watched_[2], 5.0f);
     Step();
-    EXPECT_EQ(Count(kEntExitAny, &t_), 2);
+    EXPECT_EQ(Count(kEntExitAny, t_), 2);
     EXPECT_EQ(Count(kEntEnterAny), 0);
 }
 
@@ -142,14 +149,14 @@ TEST_F(zTriggerEntityTest, ThresholdFiresOnCrossingAndZeroNeverFires) {
     EXPECT_EQ(Count(kEntEnterThreshold), 0);
     Place(watched_[1], 0.0f);
     Step();
-    EXPECT_EQ(Count(kEntEnterThreshold, &t_), 1);
+    EXPECT_EQ(Count(kEntEnterThreshold, t_), 1);
     Place(watched_[2], 0.0f);
     Step();
     EXPECT_TRUE(gEntHeard.empty());
     Place(watched_[0], 5.0f);
     Place(watched_[1], 5.0f);
     Step();
-    EXPECT_EQ(Count(kEntExitThreshold, &t_), 1);
+    EXPECT_EQ(Count(kEntExitThreshold, t_), 1);
 
     WatchWith({{kEntEnterThreshold, 0}, {kEntExitThreshold, 0}}, 0);
     for (float x : {5.0f, 0.0f, 5.0f}) {
@@ -163,25 +170,25 @@ TEST_F(zTriggerEntityTest, ADisabledTriggerKeepsItsStateAndComparesWithItWhenEna
     WatchWith({{kEntEnterAny, 0}, {kEntExitAny, 0}});
     Place(watched_[0], 0.0f);
     Step();
-    t_.baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
+    t_->baseFlags &= static_cast<uint16_t>(~kBaseEnabled);
     for (EntWatched& w : watched_) Place(w, 0.0f);
     Step();
     EXPECT_TRUE(gEntHeard.empty());
-    EXPECT_EQ(t_.numberOfEntitiesWasInside, 1);
+    EXPECT_EQ(t_->numberOfEntitiesWasInside, 1);
     EXPECT_TRUE(status_[0].isInside);
     EXPECT_FALSE(status_[1].isInside);
-    t_.baseFlags |= kBaseEnabled;
+    t_->baseFlags |= kBaseEnabled;
     Step();
-    EXPECT_EQ(Count(kEntEnterAny, &t_), 2);
+    EXPECT_EQ(Count(kEntEnterAny, t_), 2);
 }
 
 TEST_F(zTriggerEntityTest, ResetForgetsTheCountButNotWhoIsInside) {
     WatchWith({{kEntEnterAny, 0}, {kEntEnterReply, kEntReplyAction}});
     Place(watched_[0], 0.0f);
     Step();
-    zEntEvent(nullptr, 0, &t_, 0xA8B93047, nullptr, FE_YES); // "Reset"
+    zEntEvent(nullptr, 0, t_, 0xA8B93047, nullptr, FE_YES); // "Reset"
     Step();
-    EXPECT_EQ(Count(kEntEnterAny, &t_), 1);
+    EXPECT_EQ(Count(kEntEnterAny, t_), 1);
     EXPECT_EQ(Count(kEntReplyAction), 0);
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zMainINI.h"
+#include "Engine/Game/zUIController.h"
 #include "Engine/Game/zUIMotion.h"
 #include "Engine/Game/zViewport.h"
 #include "Engine/Schema/EventActionLegacy.h"
@@ -15,7 +16,9 @@
 #include "Source/Engine/World/TextureResourceEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/UIImageTestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "tests/TraceLines.h"
 
 #include <cstring>
@@ -275,7 +278,9 @@ TEST_F(zUIImageTest, ALongestNamesPathReachesTheQueueWhole) {
     gVidMode = kept;
 }
 
-TEST_F(zUIImageTest, OnlyImageObjectsAreImages) {
+class zUIImageKindTest : public WorldTest {};
+
+TEST_F(zUIImageKindTest, OnlyImageObjectsAreImages) {
     TestImage image;
     EXPECT_EQ(zUIImageFrom(&image), &image);
     // Made as an image, it is one whatever type its record claims; made as a controller, it is not.
@@ -283,9 +288,10 @@ TEST_F(zUIImageTest, OnlyImageObjectsAreImages) {
     claimsController.ui.base.baseType = 197;
     TestImage claiming(claimsController);
     EXPECT_EQ(zUIImageFrom(&claiming), &claiming);
-    xBase controller;
-    controller.typeID = 197;
-    EXPECT_EQ(zUIImageFrom(&controller), nullptr);
+    zUIController* controller = MadeOfHandle<zUIController>(0xC07, "UI_Controller");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(zUIImageFrom(controller), nullptr);
+    GiveBackMadeOfHandle(controller);
     EXPECT_EQ(zUIImageFrom(nullptr), nullptr);
     EXPECT_EQ(image.GetSortKey(), 0x7070u);
     EXPECT_FALSE(image.Blends());

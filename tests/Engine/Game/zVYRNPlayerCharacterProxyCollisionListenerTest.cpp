@@ -3,7 +3,10 @@
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zFXSpawn.h"
+#include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zRippleManager.h"
 #include "Engine/Schema/LogicRecords.h"
@@ -16,6 +19,8 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
@@ -44,12 +49,13 @@ zPlayer* gListenerPushPlayers[2] = {};
 
 ListenerPushState& ListenerPushStateOf(zPlayer* p) { return gListenerPush[p == gListenerPushPlayers[0] ? 0 : 1]; }
 
-// A player standing with its feet (the frame position) at the origin; the ground object owns a box
-// body; contacts are made by hand, side A the player's phantom.
-class zVYRNPlayerCharacterProxyCollisionListenerTest : public EngineTest {
+// A player standing with its feet (the frame position) at the origin; the ground object (a room, an
+// NPC, an NPC's body or a player, each made as its kind) owns a box body; contacts are made by hand,
+// side A the player's phantom.
+class zVYRNPlayerCharacterProxyCollisionListenerTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         // Any spawn point will do as the ripple effect: these tests make ripples but never start them.
@@ -72,14 +78,19 @@ protected:
         frames_[1].mat.at = {0.0f, 0.0f, 1.0f};
         players_[1].zPlayerFlags = kPlayerFlagGroundSupport;
         players_[1].floor_normal = {0.0f, 1.0f, 0.0f};
-        ground_.typeID = 58;
-        ground_.baseFlags = kBaseIsEntity;
-        ground_.id = 0x200;
+        room_ = MadeOfHandle<xBSP>(0x200, "BSP");
+        ASSERT_NE(room_, nullptr);
+        xBase* grounds[] = {room_, &npc_, &npcBody_, &standing_};
+        for (uint64_t i = 0; i < std::size(grounds); ++i) {
+            grounds[i]->baseFlags = kBaseIsEntity;
+            grounds[i]->id = 0x200 + i;
+        }
+        npc_.baseFlags = 0; // an NPC is no entity: its body is
         PhysicsKit::BodyInfo info;
         info.shape = box_;
         info.motionType = PhysicsKit::MotionType::Fixed;
         body_ = PhysicsBody::create(info);
-        body_->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&ground_)));
+        StandOn(room_);
         listener_ = zVYRNPlayerCharacterProxyCollisionListener::Create(&players_[0], 0.25f, 0.0f);
         zVYRNPlayerCharacterProxyCollisionListener::pushOperations = {
             [](zPlayer* p) { return ListenerPushStateOf(p).canPush; }, [](zPlayer* p) { return &ListenerPushStateOf(p).velocity; },
@@ -98,7 +109,13 @@ protected:
         box_->removeReference();
         ball_->removeReference();
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        GiveBackMadeOfHandle(room_);
+        WorldTest::TearDown();
+    }
+    /// The box body is `ground`'s.
+    void StandOn(xBase* ground) {
+        ground_ = ground;
+        body_->setUserData(reinterpret_cast<uintptr_t>(ground));
     }
     CdPoint Point(const Vec3& at, const Vec3& normal, const PhysicsKit::PhysicsCollidable* touched = nullptr) const {
         return CdPoint{at, normal, 0.0f, &phantoms_[0]->collidable(), touched ? touched : &body_->collidable(), kListenerNoKey};
@@ -129,7 +146,11 @@ protected:
     xEntFrame frames_[2]{};
     PhysicsPhantom* phantoms_[2] = {};
     PhysicsCharacterProxy* proxies_[2] = {};
-    zEnt ground_;
+    xBSP* room_ = nullptr;
+    zNPCBase npc_;
+    zNPCEntity npcBody_;
+    TestCommonPlayer standing_;
+    xBase* ground_ = nullptr;
     PhysicsBody* body_ = nullptr;
     zVYRNPlayerCharacterProxyCollisionListener* listener_ = nullptr;
     FX::zFXSpawn rippleEffect_;
@@ -138,7 +159,7 @@ protected:
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesTheFloorObjectAndMarksStandingOnACharacter) {
     struct Case {
         const char* what;
-        uint32_t baseType;
+        xBase* on;
         uint16_t baseFlags;
         float height; // of the contact above the feet
         uint32_t playerFlags;
@@ -147,23 +168,23 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesThe
         bool onCharacter;
     };
     const Case cases[] = {
-        {"ground", 58, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, false},
-        {"npc", 49, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, true},
-        {"npc entity", 48, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, true},
-        {"player", kPlayerTypeIndex, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, true},
-        {"just under the limit", 58, kBaseIsEntity, 0.19f, 0, FLOOR_XENT, true, false},
-        {"at the limit", 49, kBaseIsEntity, 0.2f, kPlayerFlagOnCharacter, FLOOR_XENT, false, true},
-        {"not an entity", 58, 0, 0.0f, kPlayerFlagOnCharacter, FLOOR_XBASE, true, false},
-        {"rigid-body form", 49, kBaseIsEntity, 0.0f, kPlayerFlagContextState, FLOOR_XENT, false, false},
+        {"ground", room_, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, false},
+        {"npc, no entity", &npc_, 0, 0.0f, kPlayerFlagOnCharacter, FLOOR_XBASE, true, false},
+        {"npc entity", &npcBody_, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, true},
+        {"player", &standing_, kBaseIsEntity, 0.0f, 0, FLOOR_XENT, true, true},
+        {"just under the limit", room_, kBaseIsEntity, 0.19f, 0, FLOOR_XENT, true, false},
+        {"at the limit", &npcBody_, kBaseIsEntity, 0.2f, kPlayerFlagOnCharacter, FLOOR_XENT, false, true},
+        {"not an entity", room_, 0, 0.0f, kPlayerFlagOnCharacter, FLOOR_XBASE, true, false},
+        {"rigid-body form", &npcBody_, kBaseIsEntity, 0.0f, kPlayerFlagContextState, FLOOR_XENT, false, false},
     };
     for (const Case& c : cases) {
-        ground_.typeID = c.baseType;
-        ground_.baseFlags = c.baseFlags;
+        StandOn(c.on);
+        ground_->baseFlags = c.baseFlags;
         players_[0].zPlayerFlags = c.playerFlags;
         const CdPoint point = Point(Vec3{0, c.height, 0}, Vec3{0, 1, 0});
         Process(&point, 1);
         EXPECT_EQ(players_[0].floor_object.type, c.type) << c.what;
-        EXPECT_EQ(players_[0].floor_object.pointer, c.object ? static_cast<void*>(static_cast<xBase*>(&ground_)) : nullptr) << c.what;
+        EXPECT_EQ(players_[0].floor_object.pointer, c.object ? static_cast<void*>(ground_) : nullptr) << c.what;
         EXPECT_EQ((players_[0].zPlayerFlags & kPlayerFlagOnCharacter) != 0, c.onCharacter) << c.what;
         EXPECT_EQ(players_[0].floor_normal.y, 1.0f) << c.what << ": the normal is taken at any height";
     }
@@ -172,8 +193,7 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, AContactAtTheFeetGivesThe
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheSurfaceUnderTheFeetIsThePlayersGroundSurface) {
     Zozu::SurfaceGamePlay sticky{};
     sticky.Sticky = 1;
-    ground_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&sticky);
-    ground_.typeID = 58;
+    room_->pSurface = reinterpret_cast<const SurfaceGamePlay*>(&sticky);
     struct Case {
         const char* what;
         uint16_t baseFlags;
@@ -187,10 +207,10 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, TheSurfaceUnderTheFeetIsT
         {"not an entity", 0, 0.0f, false},
     };
     for (const Case& c : cases) {
-        ground_.baseFlags = c.baseFlags;
+        room_->baseFlags = c.baseFlags;
         const CdPoint point = Point(Vec3{0, c.height, 0}, Vec3{0, 1, 0});
         Process(&point, 1);
-        EXPECT_EQ(players_[0].pSurface, c.surface ? ground_.pSurface : nullptr) << c.what;
+        EXPECT_EQ(players_[0].pSurface, c.surface ? room_->pSurface : nullptr) << c.what;
     }
 }
 
@@ -259,7 +279,8 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, OfEquallyUprightContactsT
 TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOneRippleAnIntervalAtMost) {
     Zozu::SurfaceGamePlay water{};
     water.SurfaceType = 6;
-    ground_.pSurface = reinterpret_cast<const SurfaceGamePlay*>(&water);
+    room_->pSurface = reinterpret_cast<const SurfaceGamePlay*>(&water);
+    npcBody_.pSurface = room_->pSurface;
     const uint32_t standing = kPlayerFlagGroundSupport | kPlayerFlagWalkable;
     players_[0].zPlayerFlags = standing;
     const RippleTableElement& ripple = zRippleManager::GetInstance()->rippleTable[0];
@@ -274,16 +295,16 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
     // No ripple without ground support or walkable ground, nor on water that is a character.
     struct Case {
         uint32_t flags;
-        uint32_t baseType;
+        xBase* on;
     };
-    for (const Case& c : {Case{kPlayerFlagGroundSupport, 58}, Case{kPlayerFlagWalkable, 58}, Case{standing, 49}}) {
+    for (const Case& c : {Case{kPlayerFlagGroundSupport, room_}, Case{kPlayerFlagWalkable, room_}, Case{standing, &npcBody_}}) {
         Advance(1.0);
-        ground_.typeID = c.baseType;
+        StandOn(c.on);
         players_[0].zPlayerFlags = c.flags;
-        EXPECT_EQ(ProcessCountingRipples(twice, 1), 0) << c.flags << " on " << c.baseType;
+        EXPECT_EQ(ProcessCountingRipples(twice, 1), 0) << c.flags << " on " << c.on->id;
     }
     // A body of a list shape has no surface looked up under it.
-    ground_.typeID = 58;
+    StandOn(room_);
     players_[0].zPlayerFlags = standing;
     PhysicsShape* children[] = {box_};
     PhysicsShape* list = PhysicsShape::createList(children, 1);
@@ -291,10 +312,10 @@ TEST_F(zVYRNPlayerCharacterProxyCollisionListenerTest, WaterUnderTheFeetStartsOn
     info.shape = list;
     info.motionType = PhysicsKit::MotionType::Fixed;
     PhysicsBody* listBody = PhysicsBody::create(info);
-    listBody->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&ground_)));
+    listBody->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(room_)));
     const CdPoint onList = Point(Vec3{}, Vec3{0, 1, 0}, &listBody->collidable());
     EXPECT_EQ(ProcessCountingRipples(&onList, 1), 0);
-    EXPECT_EQ(players_[0].floor_object.pointer, static_cast<void*>(static_cast<xBase*>(&ground_)));
+    EXPECT_EQ(players_[0].floor_object.pointer, static_cast<void*>(static_cast<xBase*>(room_)));
     listBody->removeReference();
     list->removeReference();
 }

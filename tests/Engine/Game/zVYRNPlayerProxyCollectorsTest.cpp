@@ -3,9 +3,11 @@
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
 
 #include "Engine/Core/x/xEnt.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zEnt.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsPhantom.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -14,6 +16,10 @@
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Engine/Core/x/xHavok.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
+
+#include <cstring>
 
 namespace {
 
@@ -25,13 +31,19 @@ using PhysicsKit::Vec3;
 constexpr uint32_t kDebrisNoKey = 0xFFFFFFFF;
 constexpr float kDebrisDt = 1.0f / 60.0f;
 
+// A body owned by debris: a fragment of the scene's shrapnel pool, made of its kind by the pool.
+constexpr const char* kFragment = "fragment";
+
 // Sphere bodies of radius 0.5 at the origin in the game's world (no gravity acts within a test),
-// each owned by a game object of its own; the character's side is a probe phantom.
-class zVYRNPlayerProxyCollectorsTest : public EngineTest {
+// each owned by a game object of its own, made as its kind; the character's side is a probe phantom.
+class zVYRNPlayerProxyCollectorsTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
+        xMemInitAllocList();
+        memLevel_ = xMemPushBase();
         Physics::HavokStartup();
+        ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(nullptr));
         savedScene_ = globals.sceneCur;
         ball_ = PhysicsShape::createSphere(0.5f);
         probe_ = PhysicsKit::PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, 0);
@@ -41,21 +53,31 @@ protected:
         for (PhysicsBody* b : bodies_) b->removeReference();
         probe_->removeReference();
         ball_->removeReference();
+        FX::Shrapnel::zShrapnel_SceneExit();
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        for (zEnt* e : made_) GiveBackMadeOfHandle(e);
+        xMemPopBase(memLevel_);
+        WorldTest::TearDown();
     }
-    PhysicsBody* Body(uint32_t baseType, float mass = 1.0f, PhysicsKit::MotionType motion = PhysicsKit::MotionType::Dynamic) {
-        // More owners than the fixture holds would overwrite its other members.
-        if (count_ == kOwners) ADD_FAILURE() << "the fixture holds " << kOwners << " bodies";
-        count_ %= kOwners;
-        owners_[count_].typeID = baseType;
-        owners_[count_].baseFlags = kBaseIsEntity;
+    /// An owner of the kind `kind` names: a fragment, or an object made of a handle of that type.
+    xBase* Owner(const char* kind) {
+        if (std::strcmp(kind, kFragment) == 0) {
+            FX::Shrapnel::zFrag* fragment = FX::Shrapnel::zFrag_Alloc(false);
+            EXPECT_NE(fragment, nullptr);
+            return fragment;
+        }
+        zEnt* object = MadeOfHandle<zEnt>(0xB0D0 + made_.size(), kind);
+        if (object != nullptr) made_.push_back(object);
+        return object;
+    }
+    PhysicsBody* Body(const char* kind, float mass = 1.0f, PhysicsKit::MotionType motion = PhysicsKit::MotionType::Dynamic) {
+        xBase* owner = Owner(kind);
         PhysicsKit::BodyInfo info;
         info.shape = ball_;
         info.mass = mass;
         info.motionType = motion;
         PhysicsBody* b = PhysicsBody::create(info);
-        b->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&owners_[count_++])));
+        b->setUserData(reinterpret_cast<uintptr_t>(owner));
         xHavok_GetWorld()->addBody(b);
         bodies_.push_back(b);
         return b;
@@ -67,9 +89,8 @@ protected:
     zScene* savedScene_ = nullptr;
     PhysicsShape* ball_ = nullptr;
     PhysicsKit::PhysicsPhantom* probe_ = nullptr;
-    static constexpr int kOwners = 12;
-    zEnt owners_[kOwners];
-    int count_ = 0;
+    int memLevel_ = 0;
+    std::vector<zEnt*> made_;
     std::vector<PhysicsBody*> bodies_;
 };
 
@@ -79,21 +100,21 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, DebrisAndFloatingObjectsAreKeptAsideAndTh
     zScene single;
     single.sceneID = zSceneIdOf("JU01");
     struct Case {
-        uint32_t baseType;
+        const char* kind;
         zScene* scene;
         int hits, shrapnel, floating;
     };
     const Case cases[] = {
-        {kShrapnelBaseType, &single, 0, 1, 0}, {kFloatingObjectBaseType, &single, 0, 0, 1}, {kMultiplayerPassBaseType, &multiplayer, 0, 0, 0},
-        {kMultiplayerPassBaseType, &single, 1, 0, 0}, {58, &multiplayer, 1, 0, 0},
+        {kFragment, &single, 0, 1, 0}, {"VyrnFloatingObject", &single, 0, 0, 1}, {"Platform", &multiplayer, 0, 0, 0},
+        {"Platform", &single, 1, 0, 0}, {"BSP", &multiplayer, 1, 0, 0},
     };
     for (const Case& c : cases) {
         globals.sceneCur = c.scene;
         TriggerIdentifyingPointCollectorNoShrapnel collector;
-        collector.addCdPoint(Touch(Body(c.baseType), Vec3{}, Vec3{0, 1, 0}));
-        EXPECT_EQ(collector.pointCount(), c.hits) << c.baseType;
-        EXPECT_EQ(collector.m_shrapnelObjectsWeHit.size(), c.shrapnel) << c.baseType;
-        EXPECT_EQ(collector.m_floatingObjectsWeHit.size(), c.floating) << c.baseType;
+        collector.addCdPoint(Touch(Body(c.kind), Vec3{}, Vec3{0, 1, 0}));
+        EXPECT_EQ(collector.pointCount(), c.hits) << c.kind;
+        EXPECT_EQ(collector.m_shrapnelObjectsWeHit.size(), c.shrapnel) << c.kind;
+        EXPECT_EQ(collector.m_floatingObjectsWeHit.size(), c.floating) << c.kind;
         collector.earlyOutDistance = 1.0f;
         collector.reset();
         EXPECT_EQ(collector.pointCount() + collector.m_shrapnelObjectsWeHit.size() + collector.m_floatingObjectsWeHit.size(), 0);
@@ -102,8 +123,7 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, DebrisAndFloatingObjectsAreKeptAsideAndTh
     // A phantom's contact is no debris, whoever owns it.
     TriggerIdentifyingPointCollectorNoShrapnel collector;
     PhysicsKit::PhysicsPhantom* phantom = PhysicsKit::PhysicsPhantom::createShape(ball_, PhysicsKit::Transform{}, 0);
-    owners_[7].typeID = kShrapnelBaseType;
-    phantom->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&owners_[7])));
+    phantom->setUserData(reinterpret_cast<uintptr_t>(Owner(kFragment)));
     collector.addCdPoint(Touch(phantom, Vec3{}, Vec3{0, 1, 0}));
     EXPECT_EQ(collector.pointCount(), 1);
     phantom->removeReference();
@@ -129,7 +149,7 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, TouchedDebrisIsPushedAlongTheNormalFromTh
         {"too heavy to move", 2.0e6f, {0, 1, 0}, {0, -1, 0}, -0.1f, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        PhysicsBody* b = Body(kShrapnelBaseType, c.mass);
+        PhysicsBody* b = Body(kFragment, c.mass);
         TriggerIdentifyingPointCollectorNoShrapnel collector;
         collector.addCdPoint(Touch(b, c.normal * 0.5f, c.normal, c.distance));
         collector.applyForces(kDebrisDt, c.character);
@@ -138,8 +158,8 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, TouchedDebrisIsPushedAlongTheNormalFromTh
         EXPECT_EQ(collector.m_shrapnelObjectsWeHit.size(), 0) << c.what;
     }
     // A fixed body takes nothing, floating objects are pushed as debris is.
-    PhysicsBody* fixed = Body(kFloatingObjectBaseType, 1.0f, PhysicsKit::MotionType::Fixed);
-    PhysicsBody* floating = Body(kFloatingObjectBaseType);
+    PhysicsBody* fixed = Body("VyrnFloatingObject", 1.0f, PhysicsKit::MotionType::Fixed);
+    PhysicsBody* floating = Body("VyrnFloatingObject");
     TriggerIdentifyingPointCollectorNoShrapnel collector;
     collector.addCdPoint(Touch(fixed, Vec3{0.5f, 0, 0}, Vec3{1, 0, 0}));
     collector.addCdPoint(Touch(floating, Vec3{0.5f, 0, 0}, Vec3{1, 0, 0}));
@@ -150,14 +170,14 @@ TEST_F(zVYRNPlayerProxyCollectorsTest, TouchedDebrisIsPushedAlongTheNormalFromTh
 }
 
 TEST_F(zVYRNPlayerProxyCollectorsTest, TheClosestCheckIgnoresDebrisFloatingObjectsAndTriggers) {
-    PhysicsBody* plain = Body(58);
-    PhysicsBody* trigger = Body(58);
+    PhysicsBody* plain = Body("BSP");
+    PhysicsBody* trigger = Body("BSP");
     trigger->addProperty(kBodyPropertyTrigger, 1);
     struct Case {
         PhysicsBody* body;
         bool kept;
     };
-    const Case cases[] = {{Body(kShrapnelBaseType), false}, {Body(kFloatingObjectBaseType), false}, {trigger, false}, {plain, true}};
+    const Case cases[] = {{Body(kFragment), false}, {Body("VyrnFloatingObject"), false}, {trigger, false}, {plain, true}};
     for (const Case& c : cases) {
         ClosestNonTriggerCheckNoShrapnel check;
         check.addCdPoint(Touch(c.body, Vec3{}, Vec3{0, 1, 0}, 0.5f));

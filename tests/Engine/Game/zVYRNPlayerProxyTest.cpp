@@ -4,9 +4,12 @@
 #include "Engine/Game/zVYRNPlayerProxy.h"
 
 #include "Engine/Core/x/xHavok.h"
+#include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zCamera.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zVYRNPlayerCharacterProxyCollisionListener.h"
+#include "Engine/Game/zShrapnel.h"
 #include "Engine/Game/zVYRNPlayerProxyCollectors.h"
 #include "Engine/Game/zViewport.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -15,8 +18,10 @@
 #include "Platform/Physics/PhysicsWorld.h"
 #include "Source/Engine/Physics/HavokWorld.h"
 #include "Source/Engine/System/Time.h"
+#include "MadeOfHandleSupport.h"
 #include "TestSupport.h"
 #include "tests/Platform/Physics/BallProxyTestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 namespace {
 
@@ -38,10 +43,10 @@ public:
 // A floor whose top is at y = 0, owned by a ground object; the player is a ball of radius 0.5 whose
 // frame position is its centre. Viewport 0 shows the level's follow camera, which sets the player no
 // view planes: whatever camera an earlier scene left there stays out of the solve.
-class zVYRNPlayerProxyTest : public EngineTest {
+class zVYRNPlayerProxyTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         world_ = xHavok_GetWorld();
@@ -51,12 +56,13 @@ protected:
         camera_.SceneEnter(nullptr);
         camera_.zCamSceneSetup();
         ball_ = PhysicsShape::createSphere(0.5f);
-        ground_.typeID = 58;
-        ground_.baseFlags = kBaseIsEntity;
+        // The ground is a room, made of a room's handle as a level's is.
+        ground_ = MadeOfHandle<xBSP>(0x6A0D, "BSP");
+        ASSERT_NE(ground_, nullptr);
+        ground_->baseFlags = kBaseIsEntity;
         PhysicsShape* box = PhysicsShape::createBox(Vec3{20, 0.5f, 20});
-        floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, &ground_);
+        floor_ = AddBody(box, Vec3{0, -0.5f, 0}, PhysicsKit::MotionType::Fixed, ground_);
         box->removeReference();
-        player_.typeID = kPlayerTypeIndex;
         player_.frame = &frame_;
         player_.pCharacterProxy = MakeBallProxy(world_, ball_, Vec3{0, 0.55f, 0}, 0.7071f);
         player_.pCharacterProxy->shapePhantom()->setUserData(reinterpret_cast<uintptr_t>(static_cast<xBase*>(&player_)));
@@ -72,7 +78,8 @@ protected:
         camera_.SceneExit();
         zViewportNS::viewports[0].zcam = savedCamera_;
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        GiveBackMadeOfHandle(ground_);
+        WorldTest::TearDown();
     }
     PhysicsBody* AddBody(PhysicsShape* shape, const Vec3& at, PhysicsKit::MotionType motion, xBase* owner) {
         PhysicsKit::BodyInfo info;
@@ -101,7 +108,7 @@ protected:
 
     PhysicsKit::PhysicsWorld* world_ = nullptr;
     PhysicsShape* ball_ = nullptr;
-    zEnt ground_;
+    xBSP* ground_ = nullptr;
     PhysicsBody* floor_ = nullptr;
     std::vector<PhysicsBody*> bodies_;
     ProxyStepPlayer player_;
@@ -124,7 +131,7 @@ TEST_F(zVYRNPlayerProxyTest, APlayerPutOnAFloorHasSupportFromTheFirstFrameAndWal
         if (!listening) continue;
         EXPECT_EQ(player_.floor_normal.y, 1.0f);
         EXPECT_EQ(player_.floor_object.type, FLOOR_XENT);
-        EXPECT_EQ(player_.floor_object.pointer, static_cast<void*>(static_cast<xBase*>(&ground_)));
+        EXPECT_EQ(player_.floor_object.pointer, static_cast<void*>(static_cast<xBase*>(ground_)));
         player_.pCharacterProxy->removeListener(listener_);
         listener_->removeReference();
         listener_ = nullptr;
@@ -143,11 +150,14 @@ TEST_F(zVYRNPlayerProxyTest, APlacementLeavesThePlayerWhereItWasPut) {
 }
 
 TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
-    zEnt debris;
-    debris.typeID = kShrapnelBaseType;
-    debris.baseFlags = kBaseIsEntity;
+    // The debris is a fragment of the scene's shrapnel pool, made of its kind by the pool.
+    xMemInitAllocList();
+    const int level = xMemPushBase();
+    ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(nullptr));
+    FX::Shrapnel::zFrag* debris = FX::Shrapnel::zFrag_Alloc(false);
+    ASSERT_NE(debris, nullptr);
     PhysicsShape* small = PhysicsShape::createBox(Vec3{0.25f, 0.25f, 0.25f});
-    PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, &debris);
+    PhysicsBody* box = AddBody(small, Vec3{1.0f, 0.25f, 0.0f}, PhysicsKit::MotionType::Dynamic, debris);
     small->removeReference();
     ASSERT_TRUE(camera_.IsFollowCamera());
     Listen();
@@ -155,6 +165,8 @@ TEST_F(zVYRNPlayerProxyTest, DebrisDoesNotBlockTheCharacterButIsPushedAside) {
     for (int i = 0; i < 30; ++i) Frame({0.05f, 0.0f, 0.0f}); // 3 u/s for half a second
     EXPECT_NEAR(frame_.mat.pos.x, 1.5f, 1e-3f) << "walked on through";
     EXPECT_GT(box->linearVelocity().x, 0.0f) << "and pushed it ahead";
+    FX::Shrapnel::zShrapnel_SceneExit();
+    xMemPopBase(level);
 }
 
 TEST_F(zVYRNPlayerProxyTest, AStepTooShortOrTheFlyCheatLeavesTheWorldAlone) {

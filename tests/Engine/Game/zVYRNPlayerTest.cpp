@@ -1,14 +1,18 @@
 // The game-level player: its tuning after a reset, the party's shared health, the ring of safe
 // respawn positions, its events and what it lets go of at exit.
 #include "Engine/Core/x/xString.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zCombatSystem.h"
+#include "Engine/Game/zEntSimpleObj.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
 #include "Engine/Game/zStandInPlayer.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zVYRNPlayerTestSupport.h"
 
 namespace {
@@ -174,16 +178,26 @@ TEST_F(zVYRNPlayerTest, OnlyTheFirstPlayerAnnouncesTheSecondPersonOnceFiveSecond
     globals.player2Port = savedPort;
 }
 
-class zVYRNPlayerGoodPosTest : public VYRNPlayerTest {
+// The floors are a room and a simple object, each made of its handle as a level's are.
+class zVYRNPlayerGoodPosTest : public VYRNPlayerTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        VYRNPlayerTest::SetUp();
-        floor_.typeID = 58;
-        p_.floor_object = {FLOOR_XENT, &floor_};
+        VYRNPlayerTestOn::SetUp();
+        room_ = MadeOfHandle<xBSP>(0x600D1, "BSP");
+        object_ = MadeOfHandle<zEntSimpleObj>(0x600D2, "SimpleObjectOG");
+        ASSERT_TRUE(room_ && object_);
+        p_.floor_object = {FLOOR_XENT, room_};
+    }
+    void TearDown() override {
+        p_.floor_object = {FLOOR_XENT, nullptr};
+        GiveBackMadeOfHandle(room_);
+        GiveBackMadeOfHandle(object_);
+        VYRNPlayerTestOn::TearDown();
     }
     void At(float x, float z) { frame_.mat.pos = {x, 0.0f, z}; }
 
-    xBase floor_{};
+    xBSP* room_ = nullptr;
+    zEntSimpleObj* object_ = nullptr;
 };
 
 TEST_F(zVYRNPlayerGoodPosTest, TheFirstRecordFillsTheRing) {
@@ -225,23 +239,23 @@ TEST_F(zVYRNPlayerGoodPosTest, AtMostOneRecordASecondAndNoneNearAStoredOne) {
 
 TEST_F(zVYRNPlayerGoodPosTest, OnlySafeGroundUnlessAddedAndNeverWhileSubtracted) {
     struct Case {
-        uint32_t floorType;
+        bool onRoom; ///< else on a simple object
         bool addition, subtraction, lock;
         bool records;
     };
     const Case cases[] = {
-        {58, false, false, false, true}, {12, false, false, false, false}, {12, true, false, false, true},
-        {58, false, true, false, false}, {58, false, false, true, false},
+        {true, false, false, false, true}, {false, false, false, false, false}, {false, true, false, false, true},
+        {true, false, true, false, false}, {true, false, false, true, false},
     };
     for (const Case& c : cases) {
         p_.Reset();
-        floor_.typeID = c.floorType;
+        p_.floor_object = {FLOOR_XENT, c.onRoom ? static_cast<xEnt*>(room_) : object_};
         p_.goodPosAddition = c.addition;
         p_.goodPosSubtraction = c.subtraction;
         p_.goodPosLock = c.lock;
         p_.lastGoodPosTimeCheck = 0.5f; // a lock stops the clock before it runs out
         p_.GoodPosUpdate(1.0f);
-        EXPECT_EQ(p_.lastGoodPosStored >= 0, c.records) << c.floorType << c.addition << c.subtraction << c.lock;
+        EXPECT_EQ(p_.lastGoodPosStored >= 0, c.records) << c.onRoom << c.addition << c.subtraction << c.lock;
     }
 }
 

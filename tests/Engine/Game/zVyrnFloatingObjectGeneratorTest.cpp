@@ -5,6 +5,7 @@
 #include "Engine/Game/zBase.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xHavokPhysicsObject.h"
+#include "Engine/Game/xBSP.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCSnakeBTActions.h"
 #include "Engine/Game/zTailTracker.h"
@@ -12,7 +13,9 @@
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Physics/HavokWorld.h"
+#include "MadeOfHandleSupport.h"
 #include "TestSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zVyrnFloatingObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +29,10 @@ constexpr uint32_t kIncrement = 0x27A20803;
 constexpr uint32_t kHit = 0x00130037;
 constexpr uint32_t kKill = 0x0A20012A;
 
-class zVyrnFloatingObjectGeneratorTest : public EngineTest {
+class zVyrnFloatingObjectGeneratorTest : public WorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        WorldTest::SetUp();
         Physics::HavokStartup();
         zBalloonGenerator::Destroy();
     }
@@ -42,7 +45,8 @@ protected:
         }
         zBalloonGenerator::Destroy();
         Physics::HavokShutdown();
-        EngineTest::TearDown();
+        GiveBackMadeOfHandle(room_);
+        WorldTest::TearDown();
     }
     void Build() { FloatingGeneratorBuild(generator_, record_); }
     /// A fixed box as the ground, its top at y = 0, owned by `owner`.
@@ -55,11 +59,17 @@ protected:
         floor_->setUserData(reinterpret_cast<uintptr_t>(owner));
         xHavok_AddToSimWorld(floor_, PhysicsKit::Activation::Activate);
     }
+    /// The level's ground: a room, made of a room's handle as a level's is.
+    const xBSP* Room() {
+        room_ = MadeOfHandle<xBSP>(0x3A00, "BSP");
+        return room_;
+    }
     static float VelocityY(const zVyrnFloatingObject& o) { return o.rpModel.physicsRigidBody->linearVelocity().y; }
 
     Zozu::zVyrnFloatingObjectGeneratorAsset record_ = FloatingGeneratorRecord();
     zVyrnFloatingObjectGenerator generator_;
     PhysicsKit::PhysicsBody* floor_ = nullptr;
+    xBSP* room_ = nullptr;
 };
 
 TEST_F(zVyrnFloatingObjectGeneratorTest, TenObjectsGoOutAndAnEleventhIncrementReleasesNothing) {
@@ -122,9 +132,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalRisesAndFallsByTheBounceL
 }
 
 TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalOnTheGroundBouncesAfterAFiftiethOfASecondAndLowerEachTime) {
-    xBase ground{};
-    ground.typeID = 0x3A;
-    Floor(&ground);
+    Floor(Room());
     Build();
     // Its sphere's underside 0.5 above the ground: ray A meets the ground at 0.3 of its length and ray
     // B, cast back up, its own underside at 0.9, a gap of 0.2 of the ray (under 0.3).
@@ -172,9 +180,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ACratePopsOnWhatLiesBelowItButNotOnAnot
     zVyrnFloatingObject& a = generator_.pool[0];
     zVyrnFloatingObject& b = generator_.pool[1];
     PhysicsKit::PhysicsBody* other = floor_;
-    xBase ground{};
-    ground.typeID = 0x3A;
-    Floor(&ground);
+    Floor(Room());
     other = floor_;
     // Another floating object below: no pop; a's downward speed goes to b at 70 % and a stops.
     a.rpModel.physicsRigidBody->setLinearVelocity({0.0f, -2.0f, 0.0f});
@@ -205,9 +211,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, ABalloonAnimalPopsOnlyOnTheSnakesHead) 
     zNPCSnakeBTTailUpdateAction tail;
     zTailTracker& tracker = zTailTracker::sSingleton;
     tracker.Begin(&tail, &snake);
-    xBase ground{};
-    ground.typeID = 0x3A;
-    Floor(&ground);
+    Floor(Room());
     a.CollideAndTransferEnergy({0.0f, -1.0f, 0.0f}, floor_);
     EXPECT_FALSE(a.die) << "ground below does not pop a balloon animal";
     a.CollideAndTransferEnergy({0.0f, -1.0f, 0.0f}, tracker.tailCollisionSphere[3].GetRigidBody(0));
@@ -227,8 +231,7 @@ TEST_F(zVyrnFloatingObjectGeneratorTest, APlayersHitMovesTheObjectByItsMeleeFact
     } parameters{};
     parameters.hit[0] = 4.0f;
     parameters.hit[2] = -2.0f;
-    xBase notPlayer{};
-    notPlayer.typeID = 0x31;
+    zNPCBase notPlayer; // an NPC, of the NPC kind by its making
     o.HandleEvent(&notPlayer, kHit, reinterpret_cast<Zozu::EventAny*>(&parameters));
     EXPECT_EQ(o.rpModel.physicsRigidBody->linearVelocity().x, 0.0f) << "only a player's hit counts";
     zPlayer player;

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
-class EntTest : public EngineTest {
+/// On `Base`: a fixture whose entities are made of handles takes WorldTest.
+template <class Base = EngineTest>
+class EntTestOn : public Base {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         xMemInitAllocList();
         // What the case takes from the game's allocator lives in a memory level of its own, popped as a
         // scene's is when the case ends.
@@ -34,7 +36,7 @@ protected:
         Host::GetHarness().SetTraces(0);
         kit_.Release();
         xMemPopBase(memoryLevel_);
-        EngineTest::TearDown();
+        Base::TearDown();
     }
     int memoryLevel_ = 0;
 
@@ -74,6 +76,7 @@ protected:
     alignas(16) unsigned char record_[512];
     World::xOGModel model_;
 };
+using EntTest = EntTestOn<>;
 
 /// The identity placement (the game's own g_I3 is filled only by its system start-up).
 inline xMat4x3 Identity() {

@@ -5,6 +5,8 @@
 #include "Engine/Game/AutotargetObject.h"
 #include "Engine/Game/zMain.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <cmath>
 
@@ -197,30 +199,35 @@ TEST_F(xEntTest, SaveAndLoadMoveExactlyTwoBitsEvenWithoutAnEntity) {
     xSerialShutdown();
 }
 
-TEST_F(xEntTest, SceneCollisionLayerFollowsCheckersMassMeshFilterAndPlatforms) {
+class xEntKindTest : public EntTestOn<WorldTest> {};
+
+TEST_F(xEntKindTest, SceneCollisionLayerFollowsCheckersMassMeshFilterAndPlatforms) {
     struct Case {
         uint8_t chkby;
         float mass;
         int meshFilter;
-        uint32_t type;
+        const char* type;
         int layer;
     };
     const Case cases[] = {
-        {0x18, 0.0f, -1, 77, eFixedLayer},
-        {0x18, 0.0f, 2, 77, eFixedNoCamLayer},
-        {0x18, 5.0f, 2, 77, eDynamicSimpleObjLayer},
-        {0x00, 0.0f, -1, 73, eKeyFrameObjLayer},
-        {0x00, 5.0f, -1, 77, eNoCollisionLayer},
+        {0x18, 0.0f, -1, "SimpleObjectOG", eFixedLayer},
+        {0x18, 0.0f, 2, "SimpleObjectOG", eFixedNoCamLayer},
+        {0x18, 5.0f, 2, "SimpleObjectOG", eDynamicSimpleObjLayer},
+        {0x00, 0.0f, -1, "Platform", eKeyFrameObjLayer},
+        {0x00, 5.0f, -1, "SimpleObjectOG", eNoCollisionLayer},
     };
+    uint64_t uid = 0x1A7E;
     for (const Case& c : cases) {
         Asset()->physicsData.mass = c.mass;
-        xEnt ent;
-        ent.ogModel = &model_;
+        xEnt* ent = MadeOfHandle<xEnt>(uid++, c.type);
+        ASSERT_NE(ent, nullptr);
+        ent->ogModel = &model_;
         model_.collisionFilter = c.meshFilter;
-        xEntInit(&ent, Asset());
-        ent.typeID = c.type;
-        ent.chkby = c.chkby;
-        EXPECT_EQ(ent.GetSceneInitCollisionFilter(), c.layer) << "chkby " << int{c.chkby} << " mass " << c.mass;
+        xEntInit(ent, Asset());
+        ent->chkby = c.chkby;
+        EXPECT_EQ(ent->GetSceneInitCollisionFilter(), c.layer) << c.type << " chkby " << int{c.chkby} << " mass " << c.mass;
+        ent->ogModel = nullptr;
+        GiveBackMadeOfHandle(ent);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xEntUpdate.h"
 
 #include "Engine/Core/x/RagdollCallbackListener.h"
+#include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
 
@@ -31,6 +32,13 @@ public:
     int ragdollSteps = 0;
     int moved = 0;
     int movedNoPass = 0;
+};
+
+// A player (by its class) that counts the ragdoll steps it gets.
+class CountingPlayer : public zPlayer {
+public:
+    void UpdateRagdoll(float, JointTransformSpace, bool) override { ++ragdollSteps; }
+    int ragdollSteps = 0;
 };
 
 TEST_F(xEntUpdateTest, PhysicsIsFollowedBySystemsAlwaysAndByBodiesOnlyWhenAwakeAndFree) {
@@ -202,18 +210,16 @@ TEST_F(xEntUpdateTest, DefaultTranslateUsesOnlyTheMatrixWhenGivenBoth) {
 }
 
 TEST_F(xEntUpdateTest, PlayersNeverGetTheRagdollStepOthersDoEveryUpdate) {
-    struct Case {
-        uint32_t type;
-        int steps;
-    };
-    for (const Case& c : {Case{kPlayerTypeIndex, 0}, Case{77, 2}}) {
-        CountingEnt ent;
-        Make(ent);
-        ent.typeID = c.type;
-        xEntUpdate(&ent, nullptr, 1.0f / 60);
-        xEntUpdate(&ent, nullptr, 1.0f / 60);
-        EXPECT_EQ(ent.ragdollSteps, c.steps) << c.type;
+    CountingPlayer player;
+    CountingEnt other;
+    Make(player);
+    Make(other);
+    for (int i = 0; i < 2; ++i) {
+        xEntUpdate(&player, nullptr, 1.0f / 60);
+        xEntUpdate(&other, nullptr, 1.0f / 60);
     }
+    EXPECT_EQ(player.ragdollSteps, 0);
+    EXPECT_EQ(other.ragdollSteps, 2);
 }
 
 TEST_F(xEntUpdateTest, AMovedDriverTellsItsPassengersByItsBodyKind) {

@@ -33,7 +33,9 @@ private:
     uint32_t id_;
 };
 
-class ScriptMovieTest : public EngineTest {
+/// On the fixture `Base` (the entity manager's, for objects made of a handle's kind).
+template <typename Base = EngineTest>
+class ScriptMovieTestOn : public Base {
 protected:
     static constexpr const char* kScriptMovie = "movie\n"
                                                 "frame\n"
@@ -50,7 +52,7 @@ protected:
                                                 "action set left \"pressed\"\n";
 
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         // The test's movies use the kit allocator of the program's coordinator.
         GMemory::SetAllocator(&Scaleform::Coordinator::GetCoord().mBlockAllocator);
         opener = new Scaleform::FileOpener();
@@ -68,7 +70,7 @@ protected:
         if (movie) movie->Release();
         delete loader;
         opener->Release();
-        EngineTest::TearDown();
+        Base::TearDown();
     }
     /// A started view of the movie (the caller releases it).
     GFxMovieView* NewMovieView() {
@@ -82,6 +84,7 @@ protected:
     GFxMovieDef* movie = nullptr;
     std::vector<uint8_t> bytes;
 };
+using ScriptMovieTest = ScriptMovieTestOn<>;
 
 #include "Source/Engine/Scaleform/SFEventNode.h"
 #include "Source/Engine/Scaleform/ViewNode.h"
@@ -89,10 +92,12 @@ protected:
 
 /// Views of the program's coordinator playing the script movie for test owners; the movie trace of
 /// what a step sends is read back.
-class PlayingViewsTest : public ScriptMovieTest {
+template <typename Base = EngineTest>
+class PlayingViewsTestOn : public ScriptMovieTestOn<Base> {
 protected:
+    using Movie = ScriptMovieTestOn<Base>;
     void SetUp() override {
-        ScriptMovieTest::SetUp();
+        Movie::SetUp();
         coord = &Scaleform::Coordinator::GetCoord();
         savedFirstMovie = coord->firstMovie;
         coord->firstMovie = false;
@@ -110,7 +115,7 @@ protected:
             delete view;
         }
         coord->firstMovie = savedFirstMovie;
-        ScriptMovieTest::TearDown();
+        Movie::TearDown();
     }
     /// A drawn view of the owner, with a started movie view unless `withMovie` is false.
     Scaleform::ViewNode* AddView(World::ScaleformOGAsset& owner, bool withMovie = true) {
@@ -118,7 +123,7 @@ protected:
         view->curOGAsset = &owner;
         view->renderMovie = true;
         view->loaded = withMovie;
-        if (withMovie) view->pMovieUpd = NewMovieView();
+        if (withMovie) view->pMovieUpd = this->NewMovieView();
         coord->pMovieViews.PushBack(view);
         views.push_back(view);
         return view;
@@ -145,3 +150,4 @@ protected:
     bool savedFirstMovie = true;
     std::vector<Scaleform::ViewNode*> views;
 };
+using PlayingViewsTest = PlayingViewsTestOn<>;
