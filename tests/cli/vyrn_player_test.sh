@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Reads the players' traces of the demo disc started from the front-end menu (vyrn_menu_start_play.sh): the INI file's mappings of the demo
-# scene and of the front-end menu, whose party the level keeps, the character scenes' old man, boy
+# Reads the players' traces of the demo disc played as scripts/run does (the demo play of
+# vyrn_demo_play.sh) to frame 636: the INI file's mappings of the demo scene and of the front-end
+# menu, whose party the level keeps, the character scenes' old man, boy
 # and dog made for the menu and again for the level, with their tables, and their first actions (each action manager
 # reset again by the set-up's restart of the players), the old man's and the boy's tuning and idle states and a
 # place line after every update from their player starts on the walkway, where the restart put them (the
 # dog stays parked until he is summoned); and the level's two hits on the first player, half a second apart, so
 # that the second falls within the first one's invulnerability (0.7 s).
-# Usage: vyrn_player_test.sh RUN_DIR (the play of vyrn_menu_start_play.sh, to frame 636)
+# Usage: vyrn_player_test.sh RUN_DIR
 set -u
 source "$(dirname "$0")/common.sh"
 

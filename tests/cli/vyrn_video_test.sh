@@ -2,13 +2,11 @@
 # Runs the demo disc for a few frames with the video trace and frame dumps: the television mode the
 # settings choose, the flips between the two frame buffers, the output turned on at the first flip,
 # one retrace a frame, and the pictures (black until the game draws).
-# Usage: vyrn_video_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR (the play of
-# vyrn_menu_start_play.sh)
+# Usage: vyrn_video_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
-run=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
@@ -55,8 +53,9 @@ expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=2 --settings=
 # The level's start queues the demo's movie; the render frame plays it a frame later, all its
 # pictures inside that one frame, so the frame dumped then holds its last (blue) picture. The player
 # tries the English file first; the disc has only the one without a language. The level starts a few
-# seconds after the start press at 325: the menu start's play dumps the frames from 480 on.
-played "$run" 516 "frame video"
+# seconds after the start press at 325: the frames from 480 on are dumped.
+rm -rf "$work/movie" && mkdir -p "$work/movie"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=516 --input="$menu_start" --trace=frame,video --dump-frames="$work/movie" --dump-from=480
 with_video="$out"
 expected="video movie V101 queued
 video movie V101 start
@@ -70,9 +69,9 @@ played=$(awk '/^frame /{n=$2} /^video movie V101 start/{print n; exit}' <<<"$out
 # full-screen one after it plays the movie in the frame that queued it.
 [ -n "$queued" ] && [ "$played" = "$queued" ] || fail "the movie queued in frame $queued does not play in that frame but in $played"
 if [ -n "$played" ]; then
-    movie_png=$(printf '%s/frames/frame-%06d.png' "$run" "$played")
-    before_png=$(printf '%s/frames/frame-%06d.png' "$run" $((played - 1)))
-    [ -f "$before_png" ] && [ -f "$movie_png" ] || fail "frames $((played - 1)) and $played were not both dumped: $(ls "$run/frames" | head -n 3)"
+    movie_png=$(printf '%s/movie/frame-%06d.png' "$work" "$played")
+    before_png=$(printf '%s/movie/frame-%06d.png' "$work" $((played - 1)))
+    [ -f "$before_png" ] && [ -f "$movie_png" ] || fail "frames $((played - 1)) and $played were not both dumped: $(ls "$work/movie" | head -n 3)"
     cmp -s "$before_png" "$movie_png" && fail "the movie is not in the picture of frame $played"
 fi
 
