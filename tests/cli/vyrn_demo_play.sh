@@ -19,7 +19,7 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 rm -rf "$run" && mkdir -p "$run/nand" "$run/frames"
-traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion,rumble,ui,render,video
+traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion,rumble,ui,render,video,bb,ent,proj
 # One worker: cli.gx_workers compares its runs on more with this one.
 VYRN_GX_THREADS=1 "$vyrn" -path="$disc" --nand="$run/nand" --frames="$last" --input="$source_dir/demo/controllers.txt" --trace=$traces \
     --dump-frames="$run/frames,$every" --dump-from="$from" >"$run/out" 2>"$run/err"
