@@ -63,9 +63,10 @@ scene JU01 setup
 scene JU01 load 1"
 [ "$out" = "$expected" ] || fail "the scene without its packs does not load with the defaults: $out"
 
-# The game loop keeps running: frames go on after it is reached, and nothing leaves it.
-run "$work/demo" --frames=600 --trace=state,frame
-[ "$(tail -n 1 <<<"$out")" = "frame 600 dt=0.0166666675 idt=60" ] || fail "the game loop does not keep running: $(tail -n 1 <<<"$out")"
+# The game loop keeps running: frames go on after it is reached, and nothing leaves it, past the
+# scene's idle delay (5 s, the longest time the empty scene names) and the attract time below.
+run "$work/demo" --frames=330 --trace=state,frame
+[ "$(tail -n 1 <<<"$out")" = "frame 330 dt=0.0166666675 idt=60" ] || fail "the game loop does not keep running: $(tail -n 1 <<<"$out")"
 [ "$(grep -c '^state' <<<"$out")" -eq 19 ] || fail "states change after the game loop is reached: $(grep '^state' <<<"$out" | tail -n 3)"
 
 # Without the INI file the game says so and runs the front-end menu, which waits for a choice.

@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
-# Runs the demo disc with the NPC, tree and blackboard traces and checks the first level's generic
-# NPC of the "Alpha" kind: it enters the enemies' roster, its entity goes by the rewritten id, and in
-# the frame the timer hits it its hit flag goes to 1 and, after the update, back to 0. Its patrol
+# Reads the NPC, tree and blackboard traces of the demo play (vyrn_demo_play.sh) to frame 701 and
+# checks the first level's generic NPC of the "Alpha" kind: it enters the enemies' roster, its entity
+# goes by the rewritten id, and in the frame the timer hits it its hit flag goes to 1 and, after the
+# update, back to 0. Its patrol
 # writes each of its three move points as its destination and its walk completes there, the second
 # and third walks frames after the write. After its walks it shoots at the players in range: a
 # projectile of the spawner's record owned by its entity.
-# Usage: vyrn_generic_npc_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_generic_npc_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=701 --input="$source_dir/demo/controllers.txt" --trace=frame,npc,bt,bb,ent,events,load,proj
+played "$1" 701 "frame npc bt bb ent event entity domain loadset parcel table proj"
 
 record=0x0000000002000C70
 entity=0x0000000200000C70

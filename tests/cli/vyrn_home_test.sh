@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the game program on the demo disc and opens the HOME button menu once the loading screen has
-# ended, checking that the menu is drawn over the picture and that its choice is carried out.
+# Runs the game program on the demo disc and opens the HOME button menu in the level, once its loading
+# screen has ended, and in the front-end menu, checking that the menu is drawn over the picture and
+# that its choice is carried out.
 # Usage: vyrn_home_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL
 set -u
 vyrn=$1
@@ -19,6 +20,12 @@ rm -f "$work/disc/FMV/V101.BIK"
 # menu is left with CHOICE.
 home_script() {
     printf '0 0 connect\n%s\n%s\n531 0 buttons home\n531 homemenu %s\n532 0 buttons -\n' "$menu_start_press" "$menu_start_release" "$1" >"$work/home-$1.txt"
+}
+
+# front_end_script CHOICE: the remote presses HOME at frame 300, in the front-end menu once its movie
+# plays (from about frame 257, after the menu's loading screen), and the menu is left with CHOICE.
+front_end_script() {
+    printf '0 0 connect\n300 0 buttons home\n300 homemenu %s\n301 0 buttons -\n' "$1" >"$work/front-end-$1.txt"
 }
 
 # "Reset": the menu closes and, at the top of the next frame, the screen blanks and the game saves
@@ -55,19 +62,22 @@ menu_parts() {
 [ "$(menu_parts "$work/shown/frame-000531.png")" = 4 ] || fail "the HOME button menu is not in the picture of frame 531"
 [ "$(menu_parts "$work/shown/frame-000530.png")" = 0 ] || fail "the HOME button menu is in the picture of frame 530, before the press"
 
-# A Korean console finds its layout on the disc too; the system menu ends the program.
-home_script menu
+# A Korean console finds its layout on the disc too; the system menu, chosen in the front-end menu,
+# ends the program.
+front_end_script menu
 echo language=9 >"$work/korean.txt"
 rm -rf "$work/nand" && mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=571 --settings="$work/korean.txt" --input="$work/home-menu.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=320 --settings="$work/korean.txt" --input="$work/front-end-menu.txt"
 grep -q "vyrn: exit menu" <<<"$err" || fail "the menu does not return to the system menu: $err"
 
 # Without the menu's files the HOME button is refused with a report, and the game goes on: twenty
-# frames after the press, past the frame at which the reset's choice restarts, it has not restarted.
+# frames after the press in the front-end menu, where the reset's choice restarts within two frames
+# (no slot is chosen there to save to), it has not restarted.
 rm -r "$work/disc/hbm"
+front_end_script reset
 rm -rf "$work/nand" && mkdir -p "$work/nand"
-expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=551 --input="$work/home-reset.txt"
+expect_status 0 "$vyrn" -path="$work/disc" --nand="$work/nand" --frames=320 --input="$work/front-end-reset.txt"
 grep -q "hbm/HomeButton2/homeBtn_ENG.arc could not be read" <<<"$err" || fail "a missing layout is not reported: $err"
-grep -q "vyrn: 551 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
+grep -q "vyrn: 320 frames" <<<"$err" || fail "the game does not go on without the menu: $err"
 
 finish

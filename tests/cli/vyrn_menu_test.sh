@@ -11,19 +11,17 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 
-# The panel is up from about frame 257; ten seconds later nothing has started without a press.
-printf '0 0 connect\n' >"$work/idle.txt"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=900 --input="$work/idle.txt" --trace=state,movie
+# The panel is up from about frame 257; ten seconds later nothing has started without a press, and a
+# press at frame 860, long after the panel stopped, starts the level in that frame.
+printf '0 0 connect\n860 0 buttons a\n861 0 buttons -\n' >"$work/late.txt"
+expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=861 --input="$work/late.txt" --trace=frame,state,movie,sound
 grep -q '^movie play 0x00000010 mnus_menu.gfx ' <<<"$out" || fail "the menu's movie does not play: $(grep '^movie' <<<"$out" | head -n 3)"
-grep -Eq '^state mode eGameMode_Game$|GAME\?Start' <<<"$out" && fail "the menu starts the level without a press: $(grep -E 'eGameMode_Game|GAME' <<<"$out")"
-
-# A press at frame 700, long after the panel stopped, starts the level in that frame.
-printf '0 0 connect\n700 0 buttons a\n701 0 buttons -\n' >"$work/late.txt"
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=701 --input="$work/late.txt" --trace=frame,state,movie,sound
+idle=$(sed '/^frame 860 /q' <<<"$out")
+grep -Eq '^state mode eGameMode_Game$|GAME\?Start' <<<"$idle" && fail "the menu starts the level without a press: $(grep -E '^frame |eGameMode_Game|GAME' <<<"$idle" | grep -B1 -E 'eGameMode_Game|GAME' | head -n 4)"
 started=$(awk '/^frame /{ f = $2 } /^movie fscommand 0x00000010 (SNDS\?PlaySoundFX menu_select|SAVE\?SetAutoSaveSlot 1|GAME\?Start) *$/ || /^state mode eGameMode_Game$/ { print f, $0 }' <<<"$out")
-expected='700 movie fscommand 0x00000010 SNDS?PlaySoundFX menu_select
-700 movie fscommand 0x00000010 SAVE?SetAutoSaveSlot 1
-700 movie fscommand 0x00000010 GAME?Start 
-700 state mode eGameMode_Game'
-[ "$started" = "$expected" ] || fail "the press at frame 700 does not start the level in its frame: $started"
+expected='860 movie fscommand 0x00000010 SNDS?PlaySoundFX menu_select
+860 movie fscommand 0x00000010 SAVE?SetAutoSaveSlot 1
+860 movie fscommand 0x00000010 GAME?Start 
+860 state mode eGameMode_Game'
+[ "$started" = "$expected" ] || fail "the press at frame 860 does not start the level in its frame: $started"
 finish

@@ -2,8 +2,11 @@
 # Takes each character's model out of its scene's pack in turn, and then leaves it in but damaged, and
 # runs the demo: the character whose model cannot be made is refused with a message and the game goes on to its last frame, in the level
 # (the old man, the boy and the dog) and in the sky level (the biplane). In the level the refusal comes
-# with its load and play starts at frame 502; by frame 636 the old man has taken the level's two timed
-# hits and the boy has answered the companion command's move: every character has had his turn.
+# with its load and play starts at about frame 500; the level's two timed hits go to the old man half a
+# second and a second after, and its companion command to the boy a second after (frame 562): the run
+# stops ten frames after that, at 572. In the sky level the plane is refused with its load and the
+# level's timer sends it its kill six seconds after the scene's start (frame 552): the run stops ten
+# frames after, at 562.
 # With --together the level's three characters go without their models in one run instead of one each.
 # Usage: vyrn_partner_model_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR [--together] [HOW...] (missing,
 # refused; both when none is given)
@@ -51,7 +54,7 @@ play_level() {
         read -r pack model slot <<<"$character"
         without_model "$pack" "$model" "$how"
     done
-    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=636 --input="$menu_start"
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=572 --input="$menu_start"
     for character in "$@"; do
         read -r pack model slot <<<"$character"
         grep -qE "^player asset 0x[0-9A-F]{16}: player $slot's model cannot be made; refused$" <<<"$err" ||
@@ -59,7 +62,7 @@ play_level() {
         [ "$how" = missing ] || grep -q "^blob $model: model record .* runs past the blob's 4 bytes$" <<<"$err" ||
             fail "$pack: the damaged model record is not refused: $(grep -i "$model" <<<"$err" | head -n 3)"
     done
-    grep -q "^vyrn: 636 frames" <<<"$err" || fail "${*%% *}, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+    grep -q "^vyrn: 572 frames" <<<"$err" || fail "${*%% *}, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
 }
 
 # pack, model id, party slot of each character of the level
@@ -75,9 +78,9 @@ for how in "${hows[@]}"; do
     rm -rf "$work/run" "$work/nand" && mkdir -p "$work/nand"
     vyrn_biplane_disc "$disc" "$work/run" || fail "the sky level's disc cannot be made"
     without_model plyb 0x0000000600000200 "$how"
-    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=800 --input="$source_dir/demo/biplane.txt"
+    expect_status 0 "$vyrn" -path="$work/run" --nand="$work/nand" --frames=562 --input="$source_dir/demo/biplane.txt"
     grep -qE "^player asset 0x[0-9A-F]{16}: player 1's model cannot be made; refused$" <<<"$err" ||
         fail "plyb, model $how: the biplane without a model is not refused: $(grep -i player <<<"$err" | head -n 5)"
-    grep -q "^vyrn: 800 frames" <<<"$err" || fail "plyb, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
+    grep -q "^vyrn: 562 frames" <<<"$err" || fail "plyb, model $how: the game did not reach its last frame: $(tail -n 3 <<<"$err")"
 done
 finish

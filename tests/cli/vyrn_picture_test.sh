@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Reads the demo disc played as scripts/run does (its controller script, 936 frames, every 12th
-# dumped: the demo play's, vyrn_demo_play.sh, when its RUN_DIR is given, else a run of its own that
-# dumps them from 516 on) and looks into every 60th frame from frame 516 once the level plays after
-# the front-end menu (frames 516 to 936):
+# Reads the demo disc played as scripts/run does (its controller script: the demo play of
+# vyrn_demo_play.sh, to frame 936 at least, every 12th frame from 516 dumped) and looks into every 60th
+# frame from frame 516 once the level plays after the front-end menu (frames 516 to 936):
 # - in frame 516 the ground reads: the walkway's and the quad's checker shows its green and white
 #   texels, and the quad a few pixels of the red of its vertex colours; the dancer and both players
 #   (the boy wears the old man's figure) cast their projected shadows;
@@ -41,13 +40,12 @@
 # texel shows the field's colour (red and green 255: 0xFFFFE080 and 0xFFFFFFFF) over the HUD's dark
 # backdrop and the box's brown, which let at most 0.4 of the rain's white through: a pixel reads as
 # lit when its red and green are both above 200.
-# Usage: vyrn_picture_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR [RUN_DIR]
+# Usage: vyrn_picture_test.sh PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
 set -u
-vyrn=$1
-tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-source_dir=$3
+tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source_dir=$2
+run=$3
 source "$(dirname "$0")/common.sh"
-run=${4:-$work/play}
 
 # counts PNG: how many pixels are not black, green, light and red (one channel 40 above both others;
 # all three above 150).
@@ -61,12 +59,6 @@ counts() {
     } END { print lit + 0, green + 0, light + 0, red + 0 }'
 }
 
-if [ $# -lt 4 ]; then
-    build_demo_disc "$source_dir" "$tool"
-    mkdir -p "$run/frames"
-    "$vyrn" -path="$disc" --nand="$work/nand" --frames=936 --input="$source_dir/demo/controllers.txt" --trace=render,player,camera,movie \
-        --dump-frames="$run/frames,12" --dump-from=516 >"$run/out" 2>"$run/err" || fail "the demo ended with $?: $(tail -n 3 "$run/err")"
-fi
 played "$run" 936 "render player camera viewport movie"
 trace=$out
 grep -q '^render frame 516 .* draws [1-9]' <<<"$trace" || fail "frame 516 draws nothing: $(grep '^render frame 516 ' <<<"$trace")"

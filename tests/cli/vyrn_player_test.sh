@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
-# Runs the demo disc as scripts/run does, tracing the players: the INI file's mappings of the demo
-# scene and of the front-end menu, whose party the level keeps, the character scenes' old man, boy
+# Reads the players' traces of the demo disc played as scripts/run does (the demo play of
+# vyrn_demo_play.sh) to frame 636: the INI file's mappings of the demo scene and of the front-end
+# menu, whose party the level keeps, the character scenes' old man, boy
 # and dog made for the menu and again for the level, with their tables, and their first actions (each action manager
 # reset again by the set-up's restart of the players), the old man's and the boy's tuning and idle states and a
 # place line after every update from their player starts on the walkway, where the restart put them (the
 # dog stays parked until he is summoned); and the level's two hits on the first player, half a second apart, so
 # that the second falls within the first one's invulnerability (0.7 s).
-# Usage: vyrn_player_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# Usage: vyrn_player_test.sh RUN_DIR
 set -u
-vyrn=$1
-tool=$2
-source_dir=$3
 source "$(dirname "$0")/common.sh"
 
-build_demo_disc "$source_dir" "$tool"
-mkdir -p "$work/nand"
 # One run serves the checks below: each reads the lines of its own trace categories.
-expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=636 --input="$menu_start" --trace=player,frame,events,combat,rumble
+played "$1" 636 "player frame event combat rumble"
 ! grep -E "zPlayer|player asset|has no character asset|ScenePlayerMapping" <<<"$err" || fail "the players report faults: $err"
 run=$out
 out=$(grep '^player ' <<<"$run")
