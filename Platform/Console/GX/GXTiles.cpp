@@ -11,7 +11,7 @@ namespace GXInternal {
 
 // A set-up triangle; its planes follow it: a0, dx and dy of each attribute its plan shades.
 struct RecordedTriangle {
-    const Plan* plan;
+    uint32_t planAt; // where its plan is among the recorded bytes, which may move while recording goes on
     TriangleRows rows;
     float x0, y0; // the planes' origin
 };
@@ -49,9 +49,14 @@ struct RecordedPrimitive {
 // Recorded bytes beyond which the draws are finished before more are recorded: a bound on the host
 // memory the records take, whatever a caller draws between two copies.
 constexpr size_t kRecordLimit = size_t{32} << 20;
-// A finish sets up at most kMaxChunks chunks of at least kChunkPieces pieces each (but the last):
-// enough for the workers to share, few enough that each tile looks into every chunk cheaply.
-constexpr int kMaxChunks = 64;
+// The draws recorded until a finish are set up in at most kMaxChunks chunks: enough for the workers
+// to share, few enough that each tile looks into every chunk cheaply. While the calling thread
+// records, each kPostPieces pieces of whole primitives it has transformed are posted as a chunk, to
+// be set up while it goes on, as long as kFinishChunks chunks are left; a finish splits the pieces
+// not posted yet into chunks of at least kChunkPieces pieces each (but the last).
+constexpr int kMaxChunks = GXInternal::kMaxPosted;
+constexpr int kFinishChunks = 32;
+constexpr uint32_t kPostPieces = 256;
 constexpr uint32_t kChunkPieces = 64;
 
 struct Records {
@@ -62,6 +67,8 @@ struct Records {
     RecordedPrimitive* prims = nullptr;
     uint32_t primCount = 0, primCapacity = 0;
     uint32_t pieces = 0;       // of all the primitives recorded
+    uint32_t postedPrims = 0;  // the primitives before this one are in chunks posted to be set up
+    uint32_t postedPieces = 0; // and their pieces
     bool planKept = false;     // the draw's plan is among the bytes, at planAt
     bool anyPlan = false;      // some plan is, the last at planAt
     uint32_t planAt = 0;
@@ -114,14 +121,16 @@ DrawTarget TargetOf(const RecordedPrimitive& p, SetUpChunk* chunk, PixelBatch& b
 
 const ClipVertex* VerticesOf(const RecordedPrimitive& p) { return reinterpret_cast<const ClipVertex*>(gRecords.bytes + p.verticesAt); }
 
-// Splits the recorded pieces into chunks of about equal size, in submission order.
+// Splits the pieces recorded and not yet posted into chunks of about equal size, in submission order,
+// after those posted.
 void PlanChunks() {
     Records& r = gRecords;
-    uint32_t chunks = (r.pieces + kChunkPieces - 1) / kChunkPieces;
-    chunks = chunks < 1 ? 1 : (chunks > kMaxChunks ? kMaxChunks : chunks);
-    const uint32_t per = (r.pieces + chunks - 1) / chunks;
-    uint32_t prim = 0, piece = 0, left = r.pieces;
-    for (uint32_t c = 0; c < chunks; ++c) {
+    const uint32_t pieces = r.pieces - r.postedPieces, room = static_cast<uint32_t>(kMaxChunks - r.chunks);
+    uint32_t chunks = (pieces + kChunkPieces - 1) / kChunkPieces;
+    chunks = chunks < 1 ? 1 : (chunks > room ? room : chunks);
+    const uint32_t per = (pieces + chunks - 1) / chunks;
+    uint32_t prim = r.postedPrims, piece = 0, left = pieces;
+    for (uint32_t c = static_cast<uint32_t>(r.chunks); c < static_cast<uint32_t>(r.chunks) + chunks; ++c) {
         SetUpChunk& chunk = r.chunk[c];
         chunk.firstPrimitive = prim;
         chunk.firstPiece = piece;
@@ -137,7 +146,7 @@ void PlanChunks() {
             }
         }
     }
-    r.chunks = static_cast<int>(chunks);
+    r.chunks += static_cast<int>(chunks);
 }
 
 // Bins the chunk's triangles to the tiles they cover, each tile's in the order they were made.
@@ -182,7 +191,7 @@ void DrawTile(void*, int index, PixelBatch& batch) {
             const uint8_t* at = c.bytes + c.binned[i];
             RecordedTriangle rec;
             std::memcpy(&rec, at, sizeof rec);
-            const Plan& plan = *rec.plan;
+            const Plan& plan = *reinterpret_cast<const Plan*>(r.bytes + rec.planAt);
             pl.x0 = rec.x0;
             pl.y0 = rec.y0;
             float planes[3 * (kMaxAttrs + 2)];
@@ -200,12 +209,15 @@ void DrawTile(void*, int index, PixelBatch& batch) {
     ShadeBatch(batch);
 }
 
-// Sets up and bins the recorded primitives over the workers, then draws the tiles; when some chunk
-// could not be held, everything recorded is drawn on the calling thread instead, in order.
+// Sets up and bins the recorded primitives not posted yet over the workers and waits for every chunk,
+// then draws the tiles; when some chunk could not be held, everything recorded is drawn on the
+// calling thread instead, in order.
 void DrawRecorded() {
     Records& r = gRecords;
-    PlanChunks();
-    RunJob(r.chunks, SetUpPart, nullptr);
+    const int posted = r.chunks;
+    if (r.pieces > r.postedPieces) PlanChunks();
+    for (int c = posted; c < r.chunks; ++c) PostPart(SetUpPart, nullptr, c);
+    WaitForPosted();
     bool failed = false;
     for (int c = 0; c < r.chunks; ++c) failed = failed || r.chunk[c].failed;
     if (failed) {
@@ -231,6 +243,9 @@ void NewDrawPlan() { gRecords.planKept = false; }
 ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t count) {
     Records& r = gRecords;
     if (r.size > kRecordLimit) FinishDraws();
+    // The chunks being set up read the records where they are: records that have to move wait for them.
+    const size_t need = (r.planKept ? 0 : sizeof(Plan) + 8) + sizeof(ClipVertex) * size_t{count} + 8;
+    if (r.chunks > 0 && (r.size + need > r.capacity || r.primCount >= r.primCapacity)) WaitForPosted();
     uint32_t at;
     if ((!r.planKept && !KeepPlan(*target.plan)) || !GrowRecords(r.prims, r.primCapacity, size_t{r.primCount} + 1) ||
         !ReserveBytes(r.bytes, r.size, r.capacity, sizeof(ClipVertex) * size_t{count}, at)) {
@@ -243,6 +258,18 @@ ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t co
     return reinterpret_cast<ClipVertex*>(r.bytes + at);
 }
 
+void PrimitiveTransformed() {
+    Records& r = gRecords;
+    if (r.pieces - r.postedPieces < kPostPieces || r.chunks >= kMaxChunks - kFinishChunks) return;
+    SetUpChunk& chunk = r.chunk[r.chunks];
+    chunk.firstPrimitive = r.postedPrims;
+    chunk.firstPiece = 0;
+    chunk.pieces = r.pieces - r.postedPieces;
+    r.postedPrims = r.primCount;
+    r.postedPieces = r.pieces;
+    PostPart(SetUpPart, nullptr, r.chunks++);
+}
+
 void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, const Planes& pl) {
     uint32_t at;
     if (c.failed || !GrowRecords(c.made, c.madeCapacity, size_t{c.madeCount} + 1) ||
@@ -250,7 +277,8 @@ void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, cons
         c.failed = true;
         return;
     }
-    const RecordedTriangle rec = {&plan, t, pl.x0, pl.y0};
+    const uint32_t planAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&plan) - gRecords.bytes);
+    const RecordedTriangle rec = {planAt, t, pl.x0, pl.y0};
     std::memcpy(c.bytes + at, &rec, sizeof rec);
     float* planes = reinterpret_cast<float*>(c.bytes + at + sizeof rec);
     for (int j = 0; j < plan.shaded; ++j) {
@@ -264,7 +292,7 @@ void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, cons
 void FinishDraws() {
     Records& r = gRecords;
     if (r.primCount > 0) DrawRecorded();
-    r.size = r.primCount = r.pieces = 0;
+    r.size = r.primCount = r.pieces = r.postedPrims = r.postedPieces = 0;
     r.chunks = 0;
     r.planKept = r.anyPlan = false;
     ReleaseDecodedTextures();
