@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GXTextureCache.h"
 #include "Platform/Console/GX/GXWorkers.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ struct RecordedTriangle {
 // needed and kept.
 struct SetUpChunk {
     uint32_t firstPrimitive, firstPiece, pieces;
+    std::atomic<bool> setUp; // its set-up is done, what follows is written
     bool failed; // some memory could not grow: nothing of the chunk can be drawn
     // The triangles, one after the other, and where each starts with the tiles it covers.
     uint8_t* bytes;
@@ -58,6 +60,16 @@ constexpr int kMaxChunks = GXInternal::kMaxPosted;
 constexpr int kFinishChunks = 32;
 constexpr uint32_t kPostPieces = 256;
 constexpr uint32_t kChunkPieces = 64;
+// The tiles draw the chunks set up while the calling thread records, as soon as this many more have
+// been set up after those drawn, and the tiles' drawing before is done.
+constexpr int kRunChunks = 8;
+
+// The tiles that draw chunks first .. end - 1, each its triangles chunk after chunk.
+struct TileRun {
+    int first, end;
+    int count;
+    int tiles[kTileCount];
+};
 
 struct Records {
     // Plans and vertices one after the other, and the primitives in submission order: host memory
@@ -74,8 +86,8 @@ struct Records {
     uint32_t planAt = 0;
     int chunks = 0;
     SetUpChunk chunk[kMaxChunks] = {};
-    // The tiles to draw, as the workers take them.
-    int tiles[kTileCount] = {};
+    int drawnChunks = 0; // chunks 0 .. drawnChunks - 1 are drawn, or being drawn by `run`
+    TileRun run = {};
 } gRecords;
 
 // Makes `buffer` hold at least `needed` elements, at least doubling; false when it cannot grow.
@@ -178,14 +190,16 @@ void SetUpPart(void*, int index, PixelBatch& batch) {
         left -= n;
     }
     if (!c.failed) BinChunk(c);
+    c.setUp.store(true, std::memory_order_release);
 }
 
-void DrawTile(void*, int index, PixelBatch& batch) {
+void DrawTile(void* job, int index, PixelBatch& batch) {
     const Records& r = gRecords;
-    const int tile = r.tiles[index];
+    const TileRun& run = *static_cast<const TileRun*>(job);
+    const int tile = run.tiles[index];
     const int top = tile * kTileRows, bottom = top + kTileRows - 1;
     Planes pl;
-    for (int ci = 0; ci < r.chunks; ++ci) {
+    for (int ci = run.first; ci < run.end; ++ci) {
         const SetUpChunk& c = r.chunk[ci];
         for (uint32_t i = c.binStart[tile]; i < c.binStart[tile + 1]; ++i) {
             const uint8_t* at = c.bytes + c.binned[i];
@@ -209,31 +223,54 @@ void DrawTile(void*, int index, PixelBatch& batch) {
     ShadeBatch(batch);
 }
 
-// Sets up and bins the recorded primitives not posted yet over the workers and waits for every chunk,
-// then draws the tiles; when some chunk could not be held, everything recorded is drawn on the
-// calling thread instead, in order.
+// Makes the run of the tiles that draw chunks drawnChunks .. end - 1, and counts them drawn.
+TileRun& NextRun(int end) {
+    Records& r = gRecords;
+    TileRun& run = r.run;
+    run.first = r.drawnChunks;
+    run.end = end;
+    run.count = 0;
+    for (int tile = 0; tile < kTileCount; ++tile) {
+        bool any = false;
+        for (int c = run.first; c < end && !any; ++c) any = r.chunk[c].binStart[tile + 1] > r.chunk[c].binStart[tile];
+        if (any) run.tiles[run.count++] = tile;
+    }
+    r.drawnChunks = end;
+    return run;
+}
+
+// Posts the tiles' drawing of the chunks set up since those drawn, once there are enough of them and
+// the tiles' drawing before is done; it stops before a chunk that could not be held.
+void PostTileRun() {
+    Records& r = gRecords;
+    if (!PostedJobDone()) return;
+    int end = r.drawnChunks;
+    while (end < r.chunks && r.chunk[end].setUp.load(std::memory_order_acquire) && !r.chunk[end].failed) ++end;
+    if (end - r.drawnChunks < kRunChunks) return;
+    TileRun& run = NextRun(end);
+    PostJob(run.count, DrawTile, &run);
+}
+
+// Sets up and bins the recorded primitives not posted yet over the workers and waits for every chunk
+// and the tiles' drawing posted, then draws the tiles of the chunks not drawn yet; from a chunk that
+// could not be held on, the pieces are drawn on the calling thread instead, in order.
 void DrawRecorded() {
     Records& r = gRecords;
     const int posted = r.chunks;
     if (r.pieces > r.postedPieces) PlanChunks();
     for (int c = posted; c < r.chunks; ++c) PostPart(SetUpPart, nullptr, c);
     WaitForPosted();
-    bool failed = false;
-    for (int c = 0; c < r.chunks; ++c) failed = failed || r.chunk[c].failed;
-    if (failed) {
-        for (uint32_t i = 0; i < r.primCount; ++i) {
-            const RecordedPrimitive& p = r.prims[i];
-            DrawPieces(TargetOf(p, nullptr, CallerBatch()), p.prim, VerticesOf(p), 0, p.pieces);
-        }
-        return;
+    WaitForPostedJob();
+    int held = r.drawnChunks;
+    while (held < r.chunks && !r.chunk[held].failed) ++held;
+    TileRun& run = NextRun(held);
+    RunJob(run.count, DrawTile, &run);
+    if (held == r.chunks) return;
+    uint32_t piece = r.chunk[held].firstPiece;
+    for (uint32_t i = r.chunk[held].firstPrimitive; i < r.primCount; ++i, piece = 0) {
+        const RecordedPrimitive& p = r.prims[i];
+        DrawPieces(TargetOf(p, nullptr, CallerBatch()), p.prim, VerticesOf(p), piece, p.pieces);
     }
-    int count = 0;
-    for (int tile = 0; tile < kTileCount; ++tile) {
-        bool any = false;
-        for (int c = 0; c < r.chunks && !any; ++c) any = r.chunk[c].binStart[tile + 1] > r.chunk[c].binStart[tile];
-        if (any) r.tiles[count++] = tile;
-    }
-    RunJob(count, DrawTile, nullptr);
 }
 
 } // namespace
@@ -245,7 +282,10 @@ ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t co
     if (r.size > kRecordLimit) FinishDraws();
     // The chunks being set up read the records where they are: records that have to move wait for them.
     const size_t need = (r.planKept ? 0 : sizeof(Plan) + 8) + sizeof(ClipVertex) * size_t{count} + 8;
-    if (r.chunks > 0 && (r.size + need > r.capacity || r.primCount >= r.primCapacity)) WaitForPosted();
+    if (r.chunks > 0 && (r.size + need > r.capacity || r.primCount >= r.primCapacity)) {
+        WaitForPosted();
+        WaitForPostedJob();
+    }
     uint32_t at;
     if ((!r.planKept && !KeepPlan(*target.plan)) || !GrowRecords(r.prims, r.primCapacity, size_t{r.primCount} + 1) ||
         !ReserveBytes(r.bytes, r.size, r.capacity, sizeof(ClipVertex) * size_t{count}, at)) {
@@ -268,6 +308,7 @@ void PrimitiveTransformed() {
     r.postedPrims = r.primCount;
     r.postedPieces = r.pieces;
     PostPart(SetUpPart, nullptr, r.chunks++);
+    PostTileRun();
 }
 
 void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, const Planes& pl) {
@@ -293,7 +334,8 @@ void FinishDraws() {
     Records& r = gRecords;
     if (r.primCount > 0) DrawRecorded();
     r.size = r.primCount = r.pieces = r.postedPrims = r.postedPieces = 0;
-    r.chunks = 0;
+    for (int c = 0; c < r.chunks; ++c) r.chunk[c].setUp.store(false, std::memory_order_relaxed);
+    r.chunks = r.drawnChunks = 0;
     r.planKept = r.anyPlan = false;
     ReleaseDecodedTextures();
 }

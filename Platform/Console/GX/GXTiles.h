@@ -3,9 +3,11 @@
 // primitive in submission order: its transformed vertices, its draw's plan and set-up state. The
 // workers set the primitives up in chunks of consecutive pieces, posted while the calling thread
 // goes on recording and the rest when something waits for the draws (a copy, a clear, a read of the
-// frame buffer, GXDrawDone), each chunk binning its triangles to the screen tiles they cover: bands of kTileRows lines across the whole width, so
-// that every row's span and pixels come out exactly as when the triangle is drawn at once. Then
-// they draw the tiles, each tile by one worker, its triangles chunk after chunk in submission order.
+// frame buffer, GXDrawDone), each chunk binning its triangles to the screen tiles they cover: bands
+// of kTileRows lines across the whole width, so that every row's span and pixels come out exactly as
+// when the triangle is drawn at once. The workers draw the tiles, each tile by one worker at a time,
+// its triangles chunk after chunk in submission order: runs of the chunks set up so far while the
+// calling thread records, one run after the other, and the chunks left when something waits.
 // Internal to GX.
 
 #include "Platform/Console/GX/GXRaster.h"

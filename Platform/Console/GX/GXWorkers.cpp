@@ -67,6 +67,13 @@ struct WorkerPool {
     uint64_t waitedFor = 0; // posted parts the calling thread last waited for, on it only
     std::atomic<uint64_t> posted{0}, taken{0}, finished{0};
 
+    // The job posted to be done while the calling thread goes on, published by a ticket like the
+    // job in hand; the next is posted only once its parts are done.
+    std::atomic<uint64_t> postedTicket{0};
+    std::atomic<GXInternal::JobPart> postedPart{nullptr};
+    std::atomic<void*> postedJob{nullptr};
+    std::atomic<int> postedRemaining{0};
+
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job or a part was published, or quit set
     pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job, or the last posted, is done
@@ -120,14 +127,32 @@ bool TakePosted(PixelBatch& batch) {
     return true;
 }
 
-bool AnyPosted() { return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load(std::memory_order_acquire); }
+// Takes and does the next part of the posted job; false when none is left to take.
+bool TakePostedJobPart(PixelBatch& batch) {
+    uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
+    for (;;) {
+        if (NextOf(t) >= CountOf(t)) return false;
+        const GXInternal::JobPart part = gPool.postedPart.load(std::memory_order_relaxed);
+        void* const job = gPool.postedJob.load(std::memory_order_relaxed);
+        if (gPool.postedTicket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) {
+            part(job, static_cast<int>(NextOf(t)), batch);
+            if (gPool.postedRemaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
+            return true;
+        }
+    }
+}
 
-// Does the parts of the jobs in hand, then posted parts one at a time, a job's parts first whenever
-// one comes; returns the number of the last job seen.
+bool AnyPosted() {
+    const uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
+    return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load(std::memory_order_acquire) || NextOf(t) < CountOf(t);
+}
+
+// Does the parts of the job in hand, then posted parts and the posted job's one at a time, a job's
+// parts first whenever one comes; returns the number of the last job seen.
 uint32_t TakeWork(PixelBatch& batch) {
     uint32_t seen;
     do seen = TakeParts(batch);
-    while (TakePosted(batch));
+    while (TakePosted(batch) || TakePostedJobPart(batch));
     return seen;
 }
 
@@ -314,6 +339,35 @@ void WaitForPosted() {
         pthread_mutex_unlock(&gPool.lock);
     }
     gPool.waitedFor = all;
+}
+
+void PostJob(int count, JobPart part, void* job) {
+    assert(!gPool.inJob && PostedJobDone() && count < 0x10000);
+    if (count <= 0) return;
+    if (Workers() == 1) {
+        for (int i = 0; i < count; ++i) part(job, i, gCallerBatch);
+        return;
+    }
+    gPool.postedRemaining.store(count, std::memory_order_relaxed);
+    gPool.postedPart.store(part, std::memory_order_relaxed);
+    gPool.postedJob.store(job, std::memory_order_relaxed);
+    const uint32_t number = NumberOf(gPool.postedTicket.load(std::memory_order_relaxed)) + 1;
+    pthread_mutex_lock(&gPool.lock);
+    gPool.postedTicket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
+    for (int i = 0; i < gPool.sleepers && i < count; ++i) pthread_cond_signal(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
+bool PostedJobDone() { return gPool.postedRemaining.load(std::memory_order_acquire) == 0; }
+
+void WaitForPostedJob() {
+    while (TakePostedJobPart(gCallerBatch)) {
+    }
+    if (!SpinFor(PostedJobDone)) {
+        pthread_mutex_lock(&gPool.lock);
+        while (!PostedJobDone()) pthread_cond_wait(&gPool.done, &gPool.lock);
+        pthread_mutex_unlock(&gPool.lock);
+    }
 }
 
 } // namespace GXInternal

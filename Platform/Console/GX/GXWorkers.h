@@ -48,5 +48,12 @@ constexpr int kMaxPosted = 128;
 void PostPart(JobPart part, void* job, int index);
 /// Does posted parts on the calling thread too, and returns when every part posted is done.
 void WaitForPosted();
+/// Posts parts 0 .. count - 1 of a job without waiting for them, taken as posted parts are; only once
+/// the job posted before is done. What they read must stay as it is until they are done.
+void PostJob(int count, JobPart part, void* job);
+/// Whether every part of the job posted last is done.
+bool PostedJobDone();
+/// Does the posted job's parts on the calling thread too, and returns when all are done.
+void WaitForPostedJob();
 
 } // namespace GXInternal
