@@ -280,7 +280,8 @@ void NewDrawPlan() { gRecords.planKept = false; }
 ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t count) {
     Records& r = gRecords;
     if (r.size > kRecordLimit) FinishDraws();
-    // The chunks being set up read the records where they are: records that have to move wait for them.
+    // The chunks being set up and the tiles being drawn read the records where they are: records that
+    // have to move wait for them.
     const size_t need = (r.planKept ? 0 : sizeof(Plan) + 8) + sizeof(ClipVertex) * size_t{count} + 8;
     if (r.chunks > 0 && (r.size + need > r.capacity || r.primCount >= r.primCapacity)) {
         WaitForPosted();
