@@ -101,7 +101,8 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
     }
     SpreadJob job{data, count, vertexSize, perPart, &layout, recorded ? recorded : gSpread};
     RunJob(static_cast<int>((count + job.perPart - 1) / job.perPart), TransformPart, &job);
-    if (!recorded) DrawPieces(target, prim, gSpread, 0, pieces);
+    if (recorded) PrimitiveTransformed();
+    else DrawPieces(target, prim, gSpread, 0, pieces);
     return true;
 }
 

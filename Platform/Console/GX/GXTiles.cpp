@@ -3,6 +3,7 @@
 #include "Platform/Console/GX/GXTextureCache.h"
 #include "Platform/Console/GX/GXWorkers.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@ namespace GXInternal {
 
 // A set-up triangle; its planes follow it: a0, dx and dy of each attribute its plan shades.
 struct RecordedTriangle {
-    const Plan* plan;
+    uint32_t planAt; // where its plan is among the recorded bytes, which may move while recording goes on
     TriangleRows rows;
     float x0, y0; // the planes' origin
 };
@@ -21,6 +22,7 @@ struct RecordedTriangle {
 // needed and kept.
 struct SetUpChunk {
     uint32_t firstPrimitive, firstPiece, pieces;
+    std::atomic<bool> setUp; // its set-up is done, what follows is written
     bool failed; // some memory could not grow: nothing of the chunk can be drawn
     // The triangles, one after the other, and where each starts with the tiles it covers.
     uint8_t* bytes;
@@ -49,10 +51,25 @@ struct RecordedPrimitive {
 // Recorded bytes beyond which the draws are finished before more are recorded: a bound on the host
 // memory the records take, whatever a caller draws between two copies.
 constexpr size_t kRecordLimit = size_t{32} << 20;
-// A finish sets up at most kMaxChunks chunks of at least kChunkPieces pieces each (but the last):
-// enough for the workers to share, few enough that each tile looks into every chunk cheaply.
-constexpr int kMaxChunks = 64;
+// The draws recorded until a finish are set up in at most kMaxChunks chunks: enough for the workers
+// to share, few enough that each tile looks into every chunk cheaply. While the calling thread
+// records, each kPostPieces pieces of whole primitives it has transformed are posted as a chunk, to
+// be set up while it goes on, as long as kFinishChunks chunks are left; a finish splits the pieces
+// not posted yet into chunks of at least kChunkPieces pieces each (but the last).
+constexpr int kMaxChunks = GXInternal::kMaxPosted;
+constexpr int kFinishChunks = 32;
+constexpr uint32_t kPostPieces = 256;
 constexpr uint32_t kChunkPieces = 64;
+// The tiles draw the chunks set up while the calling thread records, as soon as this many more have
+// been set up after those drawn, and the tiles' drawing before is done.
+constexpr int kRunChunks = 8;
+
+// The tiles that draw chunks first .. end - 1, each its triangles chunk after chunk.
+struct TileRun {
+    int first, end;
+    int count;
+    int tiles[kTileCount];
+};
 
 struct Records {
     // Plans and vertices one after the other, and the primitives in submission order: host memory
@@ -62,13 +79,15 @@ struct Records {
     RecordedPrimitive* prims = nullptr;
     uint32_t primCount = 0, primCapacity = 0;
     uint32_t pieces = 0;       // of all the primitives recorded
+    uint32_t postedPrims = 0;  // the primitives before this one are in chunks posted to be set up
+    uint32_t postedPieces = 0; // and their pieces
     bool planKept = false;     // the draw's plan is among the bytes, at planAt
     bool anyPlan = false;      // some plan is, the last at planAt
     uint32_t planAt = 0;
     int chunks = 0;
     SetUpChunk chunk[kMaxChunks] = {};
-    // The tiles to draw, as the workers take them.
-    int tiles[kTileCount] = {};
+    int drawnChunks = 0; // chunks 0 .. drawnChunks - 1 are drawn, or being drawn by `run`
+    TileRun run = {};
 } gRecords;
 
 // Makes `buffer` hold at least `needed` elements, at least doubling; false when it cannot grow.
@@ -114,14 +133,16 @@ DrawTarget TargetOf(const RecordedPrimitive& p, SetUpChunk* chunk, PixelBatch& b
 
 const ClipVertex* VerticesOf(const RecordedPrimitive& p) { return reinterpret_cast<const ClipVertex*>(gRecords.bytes + p.verticesAt); }
 
-// Splits the recorded pieces into chunks of about equal size, in submission order.
+// Splits the pieces recorded and not yet posted into chunks of about equal size, in submission order,
+// after those posted.
 void PlanChunks() {
     Records& r = gRecords;
-    uint32_t chunks = (r.pieces + kChunkPieces - 1) / kChunkPieces;
-    chunks = chunks < 1 ? 1 : (chunks > kMaxChunks ? kMaxChunks : chunks);
-    const uint32_t per = (r.pieces + chunks - 1) / chunks;
-    uint32_t prim = 0, piece = 0, left = r.pieces;
-    for (uint32_t c = 0; c < chunks; ++c) {
+    const uint32_t pieces = r.pieces - r.postedPieces, room = static_cast<uint32_t>(kMaxChunks - r.chunks);
+    uint32_t chunks = (pieces + kChunkPieces - 1) / kChunkPieces;
+    chunks = chunks < 1 ? 1 : (chunks > room ? room : chunks);
+    const uint32_t per = (pieces + chunks - 1) / chunks;
+    uint32_t prim = r.postedPrims, piece = 0, left = pieces;
+    for (uint32_t c = static_cast<uint32_t>(r.chunks); c < static_cast<uint32_t>(r.chunks) + chunks; ++c) {
         SetUpChunk& chunk = r.chunk[c];
         chunk.firstPrimitive = prim;
         chunk.firstPiece = piece;
@@ -137,7 +158,7 @@ void PlanChunks() {
             }
         }
     }
-    r.chunks = static_cast<int>(chunks);
+    r.chunks += static_cast<int>(chunks);
 }
 
 // Bins the chunk's triangles to the tiles they cover, each tile's in the order they were made.
@@ -169,20 +190,22 @@ void SetUpPart(void*, int index, PixelBatch& batch) {
         left -= n;
     }
     if (!c.failed) BinChunk(c);
+    c.setUp.store(true, std::memory_order_release);
 }
 
-void DrawTile(void*, int index, PixelBatch& batch) {
+void DrawTile(void* job, int index, PixelBatch& batch) {
     const Records& r = gRecords;
-    const int tile = r.tiles[index];
+    const TileRun& run = *static_cast<const TileRun*>(job);
+    const int tile = run.tiles[index];
     const int top = tile * kTileRows, bottom = top + kTileRows - 1;
     Planes pl;
-    for (int ci = 0; ci < r.chunks; ++ci) {
+    for (int ci = run.first; ci < run.end; ++ci) {
         const SetUpChunk& c = r.chunk[ci];
         for (uint32_t i = c.binStart[tile]; i < c.binStart[tile + 1]; ++i) {
             const uint8_t* at = c.bytes + c.binned[i];
             RecordedTriangle rec;
             std::memcpy(&rec, at, sizeof rec);
-            const Plan& plan = *rec.plan;
+            const Plan& plan = *reinterpret_cast<const Plan*>(r.bytes + rec.planAt);
             pl.x0 = rec.x0;
             pl.y0 = rec.y0;
             float planes[3 * (kMaxAttrs + 2)];
@@ -200,28 +223,54 @@ void DrawTile(void*, int index, PixelBatch& batch) {
     ShadeBatch(batch);
 }
 
-// Sets up and bins the recorded primitives over the workers, then draws the tiles; when some chunk
-// could not be held, everything recorded is drawn on the calling thread instead, in order.
-void DrawRecorded() {
+// Makes the run of the tiles that draw chunks drawnChunks .. end - 1, and counts them drawn.
+TileRun& NextRun(int end) {
     Records& r = gRecords;
-    PlanChunks();
-    RunJob(r.chunks, SetUpPart, nullptr);
-    bool failed = false;
-    for (int c = 0; c < r.chunks; ++c) failed = failed || r.chunk[c].failed;
-    if (failed) {
-        for (uint32_t i = 0; i < r.primCount; ++i) {
-            const RecordedPrimitive& p = r.prims[i];
-            DrawPieces(TargetOf(p, nullptr, CallerBatch()), p.prim, VerticesOf(p), 0, p.pieces);
-        }
-        return;
-    }
-    int count = 0;
+    TileRun& run = r.run;
+    run.first = r.drawnChunks;
+    run.end = end;
+    run.count = 0;
     for (int tile = 0; tile < kTileCount; ++tile) {
         bool any = false;
-        for (int c = 0; c < r.chunks && !any; ++c) any = r.chunk[c].binStart[tile + 1] > r.chunk[c].binStart[tile];
-        if (any) r.tiles[count++] = tile;
+        for (int c = run.first; c < end && !any; ++c) any = r.chunk[c].binStart[tile + 1] > r.chunk[c].binStart[tile];
+        if (any) run.tiles[run.count++] = tile;
     }
-    RunJob(count, DrawTile, nullptr);
+    r.drawnChunks = end;
+    return run;
+}
+
+// Posts the tiles' drawing of the chunks set up since those drawn, once there are enough of them and
+// the tiles' drawing before is done; it stops before a chunk that could not be held.
+void PostTileRun() {
+    Records& r = gRecords;
+    if (!PostedJobDone()) return;
+    int end = r.drawnChunks;
+    while (end < r.chunks && r.chunk[end].setUp.load(std::memory_order_acquire) && !r.chunk[end].failed) ++end;
+    if (end - r.drawnChunks < kRunChunks) return;
+    TileRun& run = NextRun(end);
+    PostJob(run.count, DrawTile, &run);
+}
+
+// Sets up and bins the recorded primitives not posted yet over the workers and waits for every chunk
+// and the tiles' drawing posted, then draws the tiles of the chunks not drawn yet; from a chunk that
+// could not be held on, the pieces are drawn on the calling thread instead, in order.
+void DrawRecorded() {
+    Records& r = gRecords;
+    const int posted = r.chunks;
+    if (r.pieces > r.postedPieces) PlanChunks();
+    for (int c = posted; c < r.chunks; ++c) PostPart(SetUpPart, nullptr, c);
+    WaitForPosted();
+    WaitForPostedJob();
+    int held = r.drawnChunks;
+    while (held < r.chunks && !r.chunk[held].failed) ++held;
+    TileRun& run = NextRun(held);
+    RunJob(run.count, DrawTile, &run);
+    if (held == r.chunks) return;
+    uint32_t piece = r.chunk[held].firstPiece;
+    for (uint32_t i = r.chunk[held].firstPrimitive; i < r.primCount; ++i, piece = 0) {
+        const RecordedPrimitive& p = r.prims[i];
+        DrawPieces(TargetOf(p, nullptr, CallerBatch()), p.prim, VerticesOf(p), piece, p.pieces);
+    }
 }
 
 } // namespace
@@ -231,6 +280,13 @@ void NewDrawPlan() { gRecords.planKept = false; }
 ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t count) {
     Records& r = gRecords;
     if (r.size > kRecordLimit) FinishDraws();
+    // The chunks being set up and the tiles being drawn read the records where they are: records that
+    // have to move wait for them.
+    const size_t need = (r.planKept ? 0 : sizeof(Plan) + 8) + sizeof(ClipVertex) * size_t{count} + 8;
+    if (r.chunks > 0 && (r.size + need > r.capacity || r.primCount >= r.primCapacity)) {
+        WaitForPosted();
+        WaitForPostedJob();
+    }
     uint32_t at;
     if ((!r.planKept && !KeepPlan(*target.plan)) || !GrowRecords(r.prims, r.primCapacity, size_t{r.primCount} + 1) ||
         !ReserveBytes(r.bytes, r.size, r.capacity, sizeof(ClipVertex) * size_t{count}, at)) {
@@ -243,6 +299,19 @@ ClipVertex* RecordPrimitive(const DrawTarget& target, uint32_t prim, uint32_t co
     return reinterpret_cast<ClipVertex*>(r.bytes + at);
 }
 
+void PrimitiveTransformed() {
+    Records& r = gRecords;
+    if (r.pieces - r.postedPieces < kPostPieces || r.chunks >= kMaxChunks - kFinishChunks) return;
+    SetUpChunk& chunk = r.chunk[r.chunks];
+    chunk.firstPrimitive = r.postedPrims;
+    chunk.firstPiece = 0;
+    chunk.pieces = r.pieces - r.postedPieces;
+    r.postedPrims = r.primCount;
+    r.postedPieces = r.pieces;
+    PostPart(SetUpPart, nullptr, r.chunks++);
+    PostTileRun();
+}
+
 void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, const Planes& pl) {
     uint32_t at;
     if (c.failed || !GrowRecords(c.made, c.madeCapacity, size_t{c.madeCount} + 1) ||
@@ -250,7 +319,8 @@ void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, cons
         c.failed = true;
         return;
     }
-    const RecordedTriangle rec = {&plan, t, pl.x0, pl.y0};
+    const uint32_t planAt = static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&plan) - gRecords.bytes);
+    const RecordedTriangle rec = {planAt, t, pl.x0, pl.y0};
     std::memcpy(c.bytes + at, &rec, sizeof rec);
     float* planes = reinterpret_cast<float*>(c.bytes + at + sizeof rec);
     for (int j = 0; j < plan.shaded; ++j) {
@@ -264,8 +334,9 @@ void RecordTriangle(SetUpChunk& c, const Plan& plan, const TriangleRows& t, cons
 void FinishDraws() {
     Records& r = gRecords;
     if (r.primCount > 0) DrawRecorded();
-    r.size = r.primCount = r.pieces = 0;
-    r.chunks = 0;
+    r.size = r.primCount = r.pieces = r.postedPrims = r.postedPieces = 0;
+    for (int c = 0; c < r.chunks; ++c) r.chunk[c].setUp.store(false, std::memory_order_relaxed);
+    r.chunks = r.drawnChunks = 0;
     r.planKept = r.anyPlan = false;
     ReleaseDecodedTextures();
 }

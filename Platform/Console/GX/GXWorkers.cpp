@@ -54,9 +54,29 @@ struct WorkerPool {
     std::atomic<void*> job{nullptr};
     std::atomic<int> remaining{0}; // parts of the job not done yet
     std::atomic<bool> quit{false};
+
+    // Posted parts, a ring of them: counts of those posted, taken and done since the pool began,
+    // never reset, so that a worker holding an old count can never take a part not yet posted. A
+    // slot is written again only after a wait for the parts posted, which the ring holds at most.
+    struct Posted {
+        GXInternal::JobPart part;
+        void* job;
+        int index;
+    };
+    Posted ring[GXInternal::kMaxPosted] = {};
+    uint64_t waitedFor = 0; // posted parts the calling thread last waited for, on it only
+    std::atomic<uint64_t> posted{0}, taken{0}, finished{0};
+
+    // The job posted to be done while the calling thread goes on, published by a ticket like the
+    // job in hand; the next is posted only once its parts are done.
+    std::atomic<uint64_t> postedTicket{0};
+    std::atomic<GXInternal::JobPart> postedPart{nullptr};
+    std::atomic<void*> postedJob{nullptr};
+    std::atomic<int> postedRemaining{0};
+
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job was published, or quit set
-    pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job is done
+    pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job or a part was published, or quit set
+    pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job, or the last posted, is done
     int sleepers = 0;                               // workers waiting on `wake`, under `lock`
 };
 WorkerPool gPool;
@@ -74,6 +94,12 @@ bool SpinFor(Test test) {
     }
 }
 
+void SignalDone() {
+    pthread_mutex_lock(&gPool.lock);
+    pthread_cond_signal(&gPool.done);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
 // Takes and does parts of the job in hand until none are left; returns its number.
 uint32_t TakeParts(PixelBatch& batch) {
     uint64_t t = gPool.ticket.load(std::memory_order_acquire);
@@ -83,18 +109,56 @@ uint32_t TakeParts(PixelBatch& batch) {
         void* const job = gPool.job.load(std::memory_order_relaxed);
         if (!gPool.ticket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) continue;
         part(job, static_cast<int>(NextOf(t)), batch);
-        if (gPool.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            pthread_mutex_lock(&gPool.lock);
-            pthread_cond_signal(&gPool.done);
-            pthread_mutex_unlock(&gPool.lock);
-        }
+        if (gPool.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
         t = gPool.ticket.load(std::memory_order_acquire);
     }
 }
 
-// Waits for a job newer than `seen`; false when the pool stops instead.
+// Takes and does the next posted part; false when none is left to take.
+bool TakePosted(PixelBatch& batch) {
+    uint64_t t = gPool.taken.load(std::memory_order_relaxed);
+    do {
+        if (t >= gPool.posted.load(std::memory_order_acquire)) return false;
+    } while (!gPool.taken.compare_exchange_weak(t, t + 1, std::memory_order_relaxed, std::memory_order_relaxed));
+    const WorkerPool::Posted p = gPool.ring[t % GXInternal::kMaxPosted];
+    p.part(p.job, p.index, batch);
+    // Only the calling thread posts, and not while it waits for the posted parts to be done.
+    if (gPool.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == gPool.posted.load(std::memory_order_acquire)) SignalDone();
+    return true;
+}
+
+// Takes and does the next part of the posted job; false when none is left to take.
+bool TakePostedJobPart(PixelBatch& batch) {
+    uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
+    for (;;) {
+        if (NextOf(t) >= CountOf(t)) return false;
+        const GXInternal::JobPart part = gPool.postedPart.load(std::memory_order_relaxed);
+        void* const job = gPool.postedJob.load(std::memory_order_relaxed);
+        if (gPool.postedTicket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) {
+            part(job, static_cast<int>(NextOf(t)), batch);
+            if (gPool.postedRemaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
+            return true;
+        }
+    }
+}
+
+bool AnyPosted() {
+    const uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
+    return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load(std::memory_order_acquire) || NextOf(t) < CountOf(t);
+}
+
+// Does the parts of the job in hand, then posted parts and the posted job's one at a time, a job's
+// parts first whenever one comes; returns the number of the last job seen.
+uint32_t TakeWork(PixelBatch& batch) {
+    uint32_t seen;
+    do seen = TakeParts(batch);
+    while (TakePosted(batch) || TakePostedJobPart(batch));
+    return seen;
+}
+
+// Waits for a job newer than `seen`, or a posted part; false when the pool stops instead.
 bool WaitForJob(uint32_t seen) {
-    auto ready = [seen] { return NumberOf(gPool.ticket.load(std::memory_order_acquire)) != seen || gPool.quit.load(std::memory_order_relaxed); };
+    auto ready = [seen] { return NumberOf(gPool.ticket.load(std::memory_order_acquire)) != seen || AnyPosted() || gPool.quit.load(std::memory_order_relaxed); };
     if (!SpinFor(ready)) {
         pthread_mutex_lock(&gPool.lock);
         ++gPool.sleepers;
@@ -108,7 +172,7 @@ bool WaitForJob(uint32_t seen) {
 void* WorkerMain(void* argument) {
     PixelBatch& batch = *gPool.batches[reinterpret_cast<intptr_t>(argument)];
     uint32_t seen = gPool.startNumber;
-    while (WaitForJob(seen)) seen = TakeParts(batch);
+    while (WaitForJob(seen)) seen = TakeWork(batch);
     return nullptr;
 }
 
@@ -247,6 +311,63 @@ void RunJob(int count, JobPart part, void* job) {
         pthread_mutex_unlock(&gPool.lock);
     }
     gPool.inJob = false;
+}
+
+void PostPart(JobPart part, void* job, int index) {
+    assert(!gPool.inJob);
+    if (Workers() == 1) {
+        part(job, index, gCallerBatch);
+        return;
+    }
+    const uint64_t n = gPool.posted.load(std::memory_order_relaxed);
+    assert(n - gPool.waitedFor < kMaxPosted);
+    gPool.ring[n % kMaxPosted] = {part, job, index};
+    pthread_mutex_lock(&gPool.lock);
+    gPool.posted.store(n + 1, std::memory_order_release);
+    if (gPool.sleepers > 0) pthread_cond_signal(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
+void WaitForPosted() {
+    const uint64_t all = gPool.posted.load(std::memory_order_relaxed);
+    while (TakePosted(gCallerBatch)) {
+    }
+    auto finished = [all] { return gPool.finished.load(std::memory_order_acquire) == all; };
+    if (!SpinFor(finished)) {
+        pthread_mutex_lock(&gPool.lock);
+        while (!finished()) pthread_cond_wait(&gPool.done, &gPool.lock);
+        pthread_mutex_unlock(&gPool.lock);
+    }
+    gPool.waitedFor = all;
+}
+
+void PostJob(int count, JobPart part, void* job) {
+    assert(!gPool.inJob && PostedJobDone() && count < 0x10000);
+    if (count <= 0) return;
+    if (Workers() == 1) {
+        for (int i = 0; i < count; ++i) part(job, i, gCallerBatch);
+        return;
+    }
+    gPool.postedRemaining.store(count, std::memory_order_relaxed);
+    gPool.postedPart.store(part, std::memory_order_relaxed);
+    gPool.postedJob.store(job, std::memory_order_relaxed);
+    const uint32_t number = NumberOf(gPool.postedTicket.load(std::memory_order_relaxed)) + 1;
+    pthread_mutex_lock(&gPool.lock);
+    gPool.postedTicket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
+    for (int i = 0; i < gPool.sleepers && i < count; ++i) pthread_cond_signal(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
+bool PostedJobDone() { return gPool.postedRemaining.load(std::memory_order_acquire) == 0; }
+
+void WaitForPostedJob() {
+    while (TakePostedJobPart(gCallerBatch)) {
+    }
+    if (!SpinFor(PostedJobDone)) {
+        pthread_mutex_lock(&gPool.lock);
+        while (!PostedJobDone()) pthread_cond_wait(&gPool.done, &gPool.lock);
+        pthread_mutex_unlock(&gPool.lock);
+    }
 }
 
 } // namespace GXInternal

@@ -1,6 +1,7 @@
 #pragma once
 // The pipe's workers: the calling thread and, when more than one worker draws, host threads that take
-// the parts of a job (screen tiles, lines of a copy, rows of texture tiles) as they come free. A job
+// the parts of a job (screen tiles, lines of a copy, rows of texture tiles) as they come free, and,
+// when they have none, the parts posted to be done while the calling thread goes on. A job
 // returns when every part is done, so nothing outside the pipe sees a thread of it. The number of
 // workers is VYRN_GX_THREADS, else the host's cores; 1 draws on the calling thread alone. A host
 // thread that cannot be started leaves the pipe drawing on the calling thread, with one message.
@@ -38,5 +39,21 @@ using JobPart = void (*)(void* job, int index, PixelBatch& batch);
 /// Runs parts 0 .. count - 1 of a job over the workers (the calling thread among them) and returns
 /// when all are done. Not to be called from within a part.
 void RunJob(int count, JobPart part, void* job);
+
+/// At most this many parts are posted between two waits for them.
+constexpr int kMaxPosted = 128;
+/// Posts part `index` of a job without waiting for it: the workers take posted parts, in the order
+/// posted, whenever they have no part of a job in hand. What a posted part reads must stay as it is
+/// until WaitForPosted returns. Not to be called from within a part.
+void PostPart(JobPart part, void* job, int index);
+/// Does posted parts on the calling thread too, and returns when every part posted is done.
+void WaitForPosted();
+/// Posts parts 0 .. count - 1 of a job without waiting for them, taken as posted parts are; only once
+/// the job posted before is done. What they read must stay as it is until they are done.
+void PostJob(int count, JobPart part, void* job);
+/// Whether every part of the job posted last is done.
+bool PostedJobDone();
+/// Does the posted job's parts on the calling thread too, and returns when all are done.
+void WaitForPostedJob();
 
 } // namespace GXInternal

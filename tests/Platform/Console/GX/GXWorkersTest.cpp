@@ -172,6 +172,49 @@ TEST_F(GXWorkersTest, EveryVertexOfALongPrimitiveIsTransformedHoweverItsVertices
     }
 }
 
+// Draws of hundreds of pieces each, which the workers set up while the calling thread goes on to the
+// next draw, each under state of its own: the scissor, the viewport, the culling, the width of lines
+// and the size of points its set-up reads, and the blending its plan takes. Every draw is set up with
+// its own state, whatever the calling thread has set since. The whole run is drawn twice, in other
+// colours, so that a piece set up from vertices not transformed yet would show the first run's.
+TEST_F(GXWorkersTest, EveryDrawIsSetUpWithItsOwnStateWhileTheNextDrawsChangeIt) {
+    const GXPrimitive kinds[] = {GX_TRIANGLESTRIP, GX_LINES, GX_POINTS, GX_TRIANGLEFAN, GX_TRIANGLES, GX_QUADS, GX_LINESTRIP};
+    const GXCullMode culls[] = {GX_CULL_NONE, GX_CULL_BACK, GX_CULL_FRONT};
+    constexpr int kDraws = 14, kVertices = 600; // a multiple of 2, 3 and 4; hundreds of pieces a draw
+    auto run = [&](uint8_t shade) {
+        for (int d = 0; d < kDraws; ++d) {
+            GXSetScissor(static_cast<uint32_t>(d % 5 * 3), static_cast<uint32_t>(d % 4 * 4), static_cast<uint32_t>(kSize - d % 3 * 9), kSize);
+            GXSetViewport(static_cast<float>(d % 3) * 2.0f - 2.0f, static_cast<float>(d % 2) * 3.0f, kSize, kSize, 0, 1);
+            GXSetCullMode(culls[d % 3]);
+            GXSetLineWidth(static_cast<uint8_t>(6 + d % 4 * 9), GX_TO_ZERO);
+            GXSetPointSize(static_cast<uint8_t>(6 + d % 3 * 12), GX_TO_ZERO);
+            if (d % 2 == 0) GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_CLEAR);
+            else GXSetBlendMode(GX_BM_NONE, GX_BL_ONE, GX_BL_ZERO, GX_LO_CLEAR);
+            GXBegin(kinds[d % 7], GX_VTXFMT0, kVertices);
+            for (int k = 0; k < kVertices; ++k) {
+                const float angle = (0.31f + 0.05f * static_cast<float>(d)) * static_cast<float>(k);
+                const float radius = 2.0f + 29.0f * static_cast<float>((k * 7 + d * 13) % kVertices) / kVertices;
+                GXPosition2f32(kSize / 2 + radius * std::cos(angle), kSize / 2 + radius * std::sin(angle));
+                GXColor4u8(static_cast<uint8_t>(k + d * 17), shade, static_cast<uint8_t>(k * 3 + d), static_cast<uint8_t>(96 + d * 11));
+            }
+            GXEnd();
+        }
+    };
+    std::vector<uint8_t> alone;
+    for (int count : kPipeWorkerCounts) {
+        PipeWorkers().SetCount(count);
+        SetUpPipe();
+        std::vector<uint8_t> xfb(2 * kSize * kSize * 2);
+        run(30);
+        GXCopyDisp(xfb.data(), true);
+        run(200);
+        GXCopyDisp(xfb.data() + kSize * kSize * 2, true);
+        if (count == 1) alone = xfb;
+        else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << count << " workers";
+    }
+    EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 2000) << "the draws draw";
+}
+
 // 20,000 small triangles of each kind of primitive, in primitives of many lengths whose vertices
 // walk the picture in small steps, each a colour of its own, overlapping: the workers set them up
 // and bin them in chunks, and every pixel still shows the last triangle drawn over it.
