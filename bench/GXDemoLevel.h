@@ -8,6 +8,7 @@
 // receive its shadow; then the screen's glow and the display copy. Made busy, the level has 200 more
 // skinned dancers and 50 alpha-blended quads over them.
 
+#include "tests/SourceTree.h"
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/OS/OS.h"
@@ -65,7 +66,7 @@ constexpr uint64_t kLightKit = 0x0000000100000023;
 class DemoBlobs {
 public:
     bool Load(const char* name) {
-        const std::string dir = VYRN_SOURCE_DIR "/demo";
+        const std::string dir = std::string(SourceTreeDir()) + "/demo";
         std::ifstream file(dir + "/" + name, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

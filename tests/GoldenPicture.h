@@ -3,6 +3,7 @@
 // it, compared with a committed PNG (each channel within 3 of it), or written instead when
 // VYRN_WRITE_GOLDEN is set, for review.
 
+#include "SourceTree.h"
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
@@ -23,10 +24,10 @@ inline std::vector<uint8_t> CopiedPicture(std::vector<uint8_t>& xfb, int side) {
     return rgb;
 }
 
-/// Compares `rgb` (side × side) with VYRN_SOURCE_DIR/`folder`/`name`.png.
+/// Compares `rgb` (side × side) with SourceTreeDir()/`folder`/`name`.png.
 inline void ExpectGoldenPicture(const std::vector<uint8_t>& rgb, int side, const char* folder, const char* name) {
     char path[1024];
-    std::snprintf(path, sizeof path, "%s/%s/%s.png", VYRN_SOURCE_DIR, folder, name);
+    std::snprintf(path, sizeof path, "%s/%s/%s.png", SourceTreeDir(), folder, name);
     if (std::getenv("VYRN_WRITE_GOLDEN")) {
         ASSERT_TRUE(Host::WritePngRgb(path, side, side, rgb.data()));
         return;

@@ -2,6 +2,7 @@
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
 // the room's floor, are all blobs of the level's pack; so are the screen fades', the ropes' and the
 // in-world icon's draw models and their chains.
+#include "SourceTree.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/StateOp.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -98,7 +99,7 @@ protected:
 
     /// A pack description of the demo.
     static PackTool::Pack ReadPack(const char* name) {
-        const std::string demo = VYRN_SOURCE_DIR "/demo";
+        const std::string demo = std::string(SourceTreeDir()) + "/demo";
         std::ifstream file(demo + "/" + name);
         std::stringstream text;
         text << file.rdbuf();
