@@ -251,7 +251,6 @@ TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
     }
 }
 
-} // namespace
 
 // Every record of the level behind a model-parameter prefix of one entry, as a user adds it with
 // `fnim`: each loader skips the prefix, so the level makes the objects it makes without it.
@@ -296,3 +295,5 @@ TEST_F(Ju01PackTest, EveryRecordBehindAParameterPrefixMakesTheLevelItMakesWithou
     for (int f = 0; f < 4; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
     EXPECT_EQ(counter->count, 1);
 }
+
+} // namespace

@@ -283,7 +283,6 @@ TEST_F(xMovePointTest, EventsSwitchAndResetAPoint) {
     EXPECT_TRUE(a->baseFlags & kBaseInitialised);
 }
 
-} // namespace
 
 TEST_F(xMovePointTest, AShiftedPositionLiesAcrossThePathThroughThePoint) {
     // Variance 2 and 50 percent: one unit to the side, on the left of the walking direction.
@@ -341,3 +340,5 @@ TEST_F(xMovePointTest, LanesSpreadEvenlyFromLeftToRight) {
         EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(1, n), 0.0f);
     }
 }
+
+} // namespace
