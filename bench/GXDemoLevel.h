@@ -8,7 +8,6 @@
 // receive its shadow; then the screen's glow and the display copy. Made busy, the level has 200 more
 // skinned dancers and 50 alpha-blended quads over them.
 
-#include "tests/SourceTree.h"
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXTexFormat.h"
 #include "Platform/Console/OS/OS.h"
@@ -36,6 +35,7 @@
 #include "Source/Engine/System/Quantisation.h"
 #include "Source/Engine/World/RenderRecords.h"
 #include "Source/Engine/World/ResourceRecords.h"
+#include "tests/SourceTree.h"
 #include "tools/PackDescription.h"
 
 #include <chrono>

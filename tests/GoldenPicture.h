@@ -3,10 +3,10 @@
 // it, compared with a committed PNG (each channel within 3 of it), or written instead when
 // VYRN_WRITE_GOLDEN is set, for review.
 
-#include "SourceTree.h"
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 

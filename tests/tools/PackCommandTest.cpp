@@ -1,7 +1,7 @@
-#include "SourceTree.h"
 #include "Engine/Core/x/xString.h"
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "SourceTree.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolRun.h"

@@ -1,5 +1,4 @@
 // The first level's pack of the demo disc runs its level logic from data alone.
-#include "SourceTree.h"
 #include "Engine/Core/x/xCounter.h"
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xTimer.h"
@@ -22,6 +21,7 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "SourceTree.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // A movie frame drawn as the player draws it: the colour planes converted to RGB by the texture
 // environment on one quad.
-#include "SourceTree.h"
 #include "Engine/Core/Wii/BinkTextures.h"
 
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Host/PngFile.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "SourceTree.h"
 #include "TestSupport.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "SourceTree.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Source/Engine/Physics/PhysicsData.h"
+#include "SourceTree.h"
 #include "TestSupport.h"
 #include "tools/PackDescription.h"
 #include "tools/PhysicsDataWriter.h"

@@ -2,7 +2,6 @@
 // geometry, material, effect, shader, texture and image, and the collision mesh the model names for
 // the room's floor, are all blobs of the level's pack; so are the screen fades', the ropes' and the
 // in-world icon's draw models and their chains.
-#include "SourceTree.h"
 #include "Source/Engine/Graphics/Geometry.h"
 #include "Source/Engine/Graphics/StateOp.h"
 #include "Source/Engine/Graphics/Texture.h"
@@ -13,6 +12,7 @@
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/World/SkinGeometryEntity.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
+#include "SourceTree.h"
 
 #include <cstring>
 #include <fstream>
