@@ -1,5 +1,6 @@
 // The software graphics pipe drawing the scenes of GXDemoLevel.h and GXCoverScene.h, each with one worker (the calling
-// thread alone) and with eight, wall time and the process's CPU time side by side:
+// thread alone), with two (which two cores kept free can compare with one) and with eight, wall time and the process's
+// CPU time side by side:
 // - the demo level's frame as the headless game draws it; a full frame should take at most 16.7 ms
 //   (60 frames per second), the shadow passes at most 2 ms of it. The same frame with the pipe only
 //   recording (no rasterising, no copies) is what the engine's submission costs, whose goal is
@@ -50,13 +51,13 @@ void DemoFrames(benchmark::State& state, bool busy, bool recordOnly, double goal
 }
 
 void BM_GXDemoLevelFrame(benchmark::State& state) { DemoFrames(state, false, false, kFrameGoalSeconds); }
-BENCHMARK(BM_GXDemoLevelFrame)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXDemoLevelFrame)->ArgName("workers")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_GXDemoLevelSubmission(benchmark::State& state) { DemoFrames(state, false, true, kSubmissionGoalSeconds); }
 BENCHMARK(BM_GXDemoLevelSubmission)->Unit(benchmark::kMicrosecond);
 
 void BM_GXBusyLevelFrame(benchmark::State& state) { DemoFrames(state, true, false, kFrameGoalSeconds); }
-BENCHMARK(BM_GXBusyLevelFrame)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXBusyLevelFrame)->ArgName("workers")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void DrawFrames(benchmark::State& state, int columns, const int (&rows)[3]) {
     const GXBenchWorkers workers(static_cast<int>(state.range(0)));
@@ -71,10 +72,10 @@ void DrawFrames(benchmark::State& state, int columns, const int (&rows)[3]) {
 
 // 50 quads across, 33, 33 and 34 down: 5,000 quads, 10,000 triangles.
 void BM_GXFrameOf10000LitTexturedTriangles(benchmark::State& state) { DrawFrames(state, 50, {33, 33, 34}); }
-BENCHMARK(BM_GXFrameOf10000LitTexturedTriangles)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXFrameOf10000LitTexturedTriangles)->ArgName("workers")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // 16 quads across, 10 down: 960 triangles over the same pixels.
 void BM_GXFrameOf960LargeTriangles(benchmark::State& state) { DrawFrames(state, 16, {10, 10, 10}); }
-BENCHMARK(BM_GXFrameOf960LargeTriangles)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GXFrameOf960LargeTriangles)->ArgName("workers")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHintSphere.h"
 #include "Engine/Game/zScene.h"
+#include "Engine/Game/zSoundAsset.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/System/Game.h"
@@ -28,7 +29,6 @@ constexpr int kSetMaxBlobs = 6;
 
 const zAnimSetOwner* sSetOwners[kSetTypeCount];
 const zAnimSetOwner* sSetNPCOwner;
-zAnimSoundHooks sSoundHooks;
 
 struct SoundQueue {
     zAnimSoundPair pairs[kAnimSoundQueueSize];
@@ -38,6 +38,13 @@ struct SoundQueue {
 SoundQueue sSAQueue;
 
 zAnimSoundPair& QueuePair(int n) { return sSAQueue.pairs[(sSAQueue.first + n) % kAnimSoundQueueSize]; }
+
+// A queued sound falls silent and stops following its owner; it stays registered.
+void StopQueuedSound(zSoundAsset* sound) {
+    if (sound == nullptr) return;
+    if (sound->event != nullptr && !System::gSysForceExit) sound->event->stop(false);
+    sound->pos = nullptr;
+}
 
 bool RoutesToNPCs(uint32_t type) { return type == 1 || (type >= 8 && type <= 22) || type >= 31; }
 
@@ -234,15 +241,13 @@ void AnimationSetTableRemove(xAnimTable** list, uint64_t setId) {
     table->Next = nullptr;
 }
 
-void AnimationSoundsSetHooks(const zAnimSoundHooks* hooks) { sSoundHooks = hooks != nullptr ? *hooks : zAnimSoundHooks{}; }
-
 void AnimationSoundQueuePush(const void* record, zSoundAsset* sound) {
     zAnimSoundPair& slot = QueuePair(sSAQueue.count);
     if (sSAQueue.count < kAnimSoundQueueSize) {
         ++sSAQueue.count;
     } else {
         // The oldest pair drops out; stop its sound while something still knows of it.
-        if (slot.sound != nullptr && sSoundHooks.stop != nullptr) sSoundHooks.stop(slot.sound);
+        StopQueuedSound(slot.sound);
         sSAQueue.first = (sSAQueue.first + 1) % kAnimSoundQueueSize;
     }
     slot = {record, sound};
@@ -292,7 +297,7 @@ void AnimationSetUnload(uint64_t setId, const void* record) {
                 ++i;
                 continue;
             }
-            if (sSoundHooks.unregister != nullptr) sSoundHooks.unregister(pair.sound);
+            zSoundAsset_Unregister(pair.sound);
             pair = QueuePair(sSAQueue.count - 1);
             --sSAQueue.count;
             if (sSAQueue.count == 0) sSAQueue.first = 0;
@@ -308,10 +313,7 @@ void AnimationSoundsSceneExit() {
         AnimationSoundQueueClear();
         return;
     }
-    for (int i = 0; i < sSAQueue.count; ++i) {
-        zSoundAsset* sound = QueuePair(i).sound;
-        if (sound != nullptr && sSoundHooks.stop != nullptr) sSoundHooks.stop(sound);
-    }
+    for (int i = 0; i < sSAQueue.count; ++i) StopQueuedSound(QueuePair(i).sound);
 }
 
 void World::xOGAnimationSetEntity::Deactivate() {

@@ -44,13 +44,6 @@ void AnimationSetRegisterNPCOwner(const zAnimSetOwner* owner);
 /// The owner the type routes to (null when none is registered); type 0 routes to no owner on load.
 const zAnimSetOwner* AnimationSetOwnerOf(uint32_t type);
 
-/// What the audio side does to the sets' queued sounds; without it they are left as they are.
-struct zAnimSoundHooks {
-    void (*stop)(zSoundAsset* sound); ///< stops the sound's event, if it has one, and clears its position
-    void (*unregister)(zSoundAsset* sound);
-};
-void AnimationSoundsSetHooks(const zAnimSoundHooks* hooks);
-
 /// The queue of {set record, sound} pairs: a ring of 1,024.
 constexpr int kAnimSoundQueueSize = 1024;
 struct zAnimSoundPair {
@@ -58,7 +51,8 @@ struct zAnimSoundPair {
     zSoundAsset* sound;
 };
 /// Appends the pair; in a full ring the oldest pair is overwritten, its sound stopped first so that
-/// none plays on where the queue can no longer reach it.
+/// none plays on where the queue can no longer reach it. Stopping a queued sound stops its event, if
+/// it has one, and clears its position.
 void AnimationSoundQueuePush(const void* record, zSoundAsset* sound);
 int AnimationSoundQueueCount();
 /// Pair n in queue order.
@@ -67,7 +61,8 @@ void AnimationSoundQueueClear();
 
 /// Builds the set's files and tables; false (reported) when the record is malformed.
 bool AnimationSetRead(uint64_t setId, const void* record, World::EntityHandleBase* handle);
-/// Unregisters the set's sounds and removes its tables.
+/// Takes the set's sounds out of the sound registry (their memory goes with the scene, their names
+/// with the set's record) and removes its tables.
 void AnimationSetUnload(uint64_t setId, const void* record);
 /// At scene exit: stops every queued sound (the queue keeps its pairs), or only empties the queue
 /// once sound is ready to exit.

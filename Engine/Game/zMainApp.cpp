@@ -52,6 +52,15 @@ void zMainSetGameState(eModGameState state) {
     Host::TracePrint(Host::Trace::State, "state app %s", zMainGameStateName(state));
 }
 
+void zMainAppShutdown() {
+    mainOGMod.gameState = eMainInit;
+    gameInitState = eInit;
+    gameInitDone = false;
+    gWindDown = 0;
+    gMainShutdownDone = false;
+    zMainBootMenuShutdown();
+}
+
 void UpdateGameApp() {
     switch (mainOGMod.gameState) {
     case eNoState: break;

@@ -31,3 +31,6 @@ eModGameState zMainGetGameState();
 void zMainSetGameState(eModGameState state);
 /// Name of an application state, as the state trace prints it.
 const char* zMainGameStateName(eModGameState state);
+/// The game module's exit: the state machine, the start-up steps and the boot menu stand as the
+/// program starts, so a second start of the module walks the whole start-up again.
+void zMainAppShutdown();

@@ -96,6 +96,14 @@ bool RunMenu() {
 
 BootMenuEnum zMainBootMenuStatus() { return gStatus; }
 
+void zMainBootMenuShutdown() {
+    sInMenu = 0;
+    gStatus = BootMenu_Start;
+    gMenuIdTaken = false;
+    gMenuSceneId = 0;
+    gBootMenuFirstRun = true;
+}
+
 bool zMainLoopBodyFirst() {
     if (!gMenuIdTaken) {
         gMenuIdTaken = true;

@@ -13,3 +13,5 @@ extern const char* const kBootMenuScenePath;
 bool zMainLoopBodyFirst();
 /// Where the boot menu stands now.
 BootMenuEnum zMainBootMenuStatus();
+/// Puts the boot menu back at its start, with the menu scene's id taken afresh from the INI file.
+void zMainBootMenuShutdown();

@@ -107,6 +107,7 @@ void zMainOGModule::Shutdown(int) {
     if (TheScene.sceneBuffer) Memory::FreeGlobalHeap(TheScene.sceneBuffer, Memory::GlobalHeapMain);
     TheScene.sceneBuffer = nullptr;
     zMainReleaseINI(); // the next start of the game reads the file afresh
+    zMainAppShutdown();
 }
 
 void zMainOGModule::RenderStartup(int) {

@@ -6,6 +6,7 @@
 #include "Engine/Core/x/xFont.h"
 #include "Engine/Core/x/xAnim.h"
 #include "Engine/Core/x/xAnimEffects.h"
+#include "Engine/Game/zAnimationSet.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Engine/Core/x/xParticleBatch.h"
 #include "Engine/Core/x/xRumbleManager.h"
@@ -157,6 +158,7 @@ void zSceneExit(int beginReload) {
     DeInitAnimFXInstances(false);
     zSoundFX_SceneExit();
     zHintSphere_SceneExit();
+    AnimationSoundsSceneExit();
     zEntSimpleObj_SceneExit(scene);
     zFloatingCollectibleSceneExit();
     if (!System::gSysForceExit) {

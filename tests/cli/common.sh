@@ -1,4 +1,9 @@
 # Shared by the program checks: a scratch folder, failure counting and a way to run a command.
+
+# ctest runs the checks side by side, as many as there are cores: each game draws on one of them, for
+# the graphics pipe's workers would only take cores from the other checks and spin waiting for each
+# other. cli.gx_workers gives its runs their counts; the pipe's own tests draw with several.
+export VYRN_GX_THREADS=${VYRN_GX_THREADS:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

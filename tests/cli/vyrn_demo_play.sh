@@ -15,8 +15,9 @@ source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 rm -rf "$run" && mkdir -p "$run/nand" "$run/frames"
-traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion,rumble,ui,render
-"$vyrn" -path="$disc" --nand="$run/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=$traces \
+traces=frame,player,scene,combat,events,hud,inventory,ctx,camera,fade,device,ai,path,input,npc,load,state,bt,movie,level,hazard,motion,rumble,ui,render,video
+# One worker: cli.gx_workers compares its runs on more with this one.
+VYRN_GX_THREADS=1 "$vyrn" -path="$disc" --nand="$run/nand" --frames=2781 --input="$source_dir/demo/controllers.txt" --trace=$traces \
     --dump-frames="$run/frames,6" >"$run/out" 2>"$run/err"
 status=$?
 [ $status -eq 0 ] || { fail "the demo play ended with $status, not 0: $(tail -n 5 "$run/err")"; rm -f "$run/out"; }

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Plays the first 636 frames of the demo disc as scripts/run does (the front-end menu, the level, a
-# reset of its scene and the movie among them), with the graphics pipe drawing on 1, 2, 3 and 8
-# workers (VYRN_GX_THREADS), and on 8 with the pipe's plain builds where the processor runs AVX2
-# (VYRN_GX_AVX2=0), and finds every 30th frame dumped and the traces byte-identical; a count of workers
-# that is not one refuses to run.
-# Usage: vyrn_gx_workers_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR
+# reset of its scene and the movie among them), with the graphics pipe drawing on 2, 3 and 8 workers
+# (VYRN_GX_THREADS), and on 8 with the pipe's plain builds where the processor runs AVX2
+# (VYRN_GX_AVX2=0), and finds every 30th frame dumped and the traces byte-identical to those of the
+# demo play on one worker (vyrn_demo_play.sh); a count of workers that is not one refuses to run.
+# Usage: vyrn_gx_workers_test.sh PATH_TO_VYRN PATH_TO_VYRN_TOOL SOURCE_DIR RUN_DIR
 set -u
 vyrn=$1
 tool=$2
 source_dir=$3
+run=$4
 source "$(dirname "$0")/common.sh"
 
 build_demo_disc "$source_dir" "$tool"
 
-for workers in 1 2 3 8 8plain; do
+# The one worker's: the demo play's frame, render and video lines to frame 636 and its every 30th frame.
+played "$run" 636 "frame render video"
+printf '%s\n' "$out" >"$work/trace1"
+mkdir -p "$work/frames1"
+for ((n = 30; n <= 636; n += 30)); do
+    png=$(printf 'frame-%06d.png' $n)
+    [ -f "$run/frames/$png" ] && cp "$run/frames/$png" "$work/frames1/"
+done
+
+for workers in 2 3 8 8plain; do
     mkdir -p "$work/nand$workers" "$work/frames$workers"
     avx2=1
     [ "$workers" = 8plain ] && avx2=0

@@ -39,9 +39,13 @@ bool Refuse(const char* source, size_t offset, const char* why) {
 }
 
 // A primitive of at least twice this many vertices has them read, transformed and lit over the
-// workers, this many a part: a skinned figure's hundreds of lit vertices would otherwise keep the
-// workers waiting on the calling thread.
+// workers: a skinned figure's hundreds of lit vertices would otherwise keep the workers waiting on
+// the calling thread.
 constexpr uint32_t kSpreadVertices = 64;
+// A part takes an even share of the vertices, one part a worker, so that the primitive is done in
+// the time of one part (parts of a fixed size left a figure's few hundred vertices to fewer workers
+// than there are); but no fewer than this many, for a part costs something to hand out.
+constexpr uint32_t kLeastPartVertices = 32;
 
 // The transformed vertices of the primitive being drawn: host memory of the pipe, grown as needed.
 ClipVertex* gSpread = nullptr;
@@ -89,8 +93,13 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
         why = "no room for the primitive's vertices";
         return false;
     }
-    const bool spread = count >= 2 * kSpreadVertices;
-    SpreadJob job{data, count, vertexSize, spread ? kSpreadVertices : count, &layout, recorded ? recorded : gSpread};
+    uint32_t perPart = count;
+    if (count >= 2 * kSpreadVertices) {
+        const uint32_t workers = static_cast<uint32_t>(Workers());
+        perPart = (count + workers - 1) / workers;
+        perPart = perPart > kLeastPartVertices ? perPart : kLeastPartVertices;
+    }
+    SpreadJob job{data, count, vertexSize, perPart, &layout, recorded ? recorded : gSpread};
     RunJob(static_cast<int>((count + job.perPart - 1) / job.perPart), TransformPart, &job);
     if (!recorded) DrawPieces(target, prim, gSpread, 0, pieces);
     return true;

@@ -159,17 +159,37 @@ void PlanLevels(const GXTexObj& obj, TexPlan& tp) {
     tp.lodBias = std::isfinite(obj.lodBias) ? obj.lodBias : 0.0f;
 }
 
-bool AlphaPasses(int alpha) {
-    const State& s = Pipe();
-    const bool p0 = CompareAlpha(s.alphaComp[0], alpha, s.alphaRef[0]);
-    const bool p1 = CompareAlpha(s.alphaComp[1], alpha, s.alphaRef[1]);
-    switch (s.alphaOp) {
+bool JoinAlpha(GXAlphaOp op, bool p0, bool p1) {
+    switch (op) {
     case GX_AOP_AND: return p0 && p1;
     case GX_AOP_OR: return p0 || p1;
     case GX_AOP_XOR: return p0 != p1;
     case GX_AOP_XNOR: return p0 == p1;
     }
     return true;
+}
+
+// Whether each alpha passes the alpha compare. A compare's result depends only on whether the alpha
+// is below, at or above its reference, so each compare is asked three times and the op four, not
+// for every alpha: every draw works its plan out.
+void PlanAlphaCompare(Plan& p) {
+    const State& s = Pipe();
+    bool below[2], at[2], above[2];
+    for (int i = 0; i < 2; ++i) {
+        below[i] = CompareAlpha(s.alphaComp[i], 0, 1);
+        at[i] = CompareAlpha(s.alphaComp[i], 0, 0);
+        above[i] = CompareAlpha(s.alphaComp[i], 1, 0);
+    }
+    bool joined[2][2];
+    for (int p0 = 0; p0 < 2; ++p0)
+        for (int p1 = 0; p1 < 2; ++p1) joined[p0][p1] = JoinAlpha(s.alphaOp, p0 != 0, p1 != 0);
+    p.alphaTest = false;
+    for (int a = 0; a < 256; ++a) {
+        bool passes[2];
+        for (int i = 0; i < 2; ++i) passes[i] = a < s.alphaRef[i] ? below[i] : (a == s.alphaRef[i] ? at[i] : above[i]);
+        p.alphaPass[a] = joined[passes[0]][passes[1]];
+        p.alphaTest = p.alphaTest || !p.alphaPass[a];
+    }
 }
 
 // The frame buffer keeps 8, 6 or 5 bits of a lane; the dropped bits repeat the kept top bits:
@@ -262,11 +282,7 @@ void MakePlan(Plan& p) {
     PlanInputRanges(p);
     p.zTest = s.zEnable;
     p.zFunc = s.zFunc;
-    p.alphaTest = false;
-    for (int a = 0; a < 256; ++a) {
-        p.alphaPass[a] = AlphaPasses(a);
-        p.alphaTest = p.alphaTest || !p.alphaPass[a];
-    }
+    PlanAlphaCompare(p);
     if (p.alphaTest && s.zBeforeTex && s.zEnable && s.zUpdate)
         ReportUnhonoured(Unhonoured::EarlyDepthAlpha,
                          "GXSetZCompLoc 1 with an alpha compare that can fail is not honoured; a pixel the alpha compare fails writes no depth");

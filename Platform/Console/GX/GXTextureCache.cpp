@@ -12,51 +12,36 @@
 namespace GXInternal {
 namespace {
 
-// The memory of one decoded texture: host memory of the pipe, kept and reused.
+// One decoded texture: host memory of the pipe, kept and reused. It keeps a copy of the bytes it was
+// decoded from, so that a map loaded again with the same texture (a frame's text, drawn between other
+// textures, or a picture the game did not change) takes its texels without decoding them anew.
 struct Decoding {
+    // The texture decoded: what the texels follow from besides its bytes.
+    const void* image = nullptr;
+    uint32_t width = 0, height = 0;
+    GXTexFmt format = GX_TF_I4;
+    int levels = 0;
+    uint8_t* source = nullptr;
+    size_t sourceBytes = 0, sourceCapacity = 0;
+
     DecodedTexture decoded = {};
     uint8_t* texels = nullptr;
     size_t capacity = 0;
     uint8_t* repeated = nullptr;
     size_t repeatedCapacity = 0;
-    bool held = false;        // handed to draws recorded for the workers and not finished yet
-    Decoding* next = nullptr; // in the spare or the held list
+    bool held = false;    // handed to draws recorded for the workers and not finished yet
+    uint64_t lastUse = 0; // when a map last took it
+    Decoding* next = nullptr;
 };
 
-struct CacheEntry {
-    bool valid = false;
-    Decoding* decoding = nullptr;
-};
-CacheEntry gCache[GX_MAX_TEXMAP];
-Decoding* gSpare = nullptr; // free for the next decode
-Decoding* gHeld = nullptr;  // given up by their maps while held: spare once the draws are finished
+// Textures decoded at most kept for their next use; more only while draws hold them.
+constexpr int kKeptDecodings = 32;
+
+Decoding* gDecodings = nullptr; // every decoding made
+int gDecodingCount = 0;
+uint64_t gUses = 0;
+Decoding* gMapDecoding[GX_MAX_TEXMAP] = {}; // each map's texels, null until a draw samples it
 bool gAnyHeld = false;
-
-// Makes `buffer` hold at least `bytes`, keeping it when it does already; false when it cannot grow.
-bool GrowCacheBuffer(uint8_t*& buffer, size_t& capacity, size_t bytes) {
-    if (bytes <= capacity) return true;
-    void* grown = std::realloc(buffer, bytes);
-    if (!grown) return false;
-    buffer = static_cast<uint8_t*>(grown);
-    capacity = bytes;
-    return true;
-}
-
-// The memory the map decodes into: its own unless draws still hold it, else a spare one.
-Decoding* DecodingFor(CacheEntry& e) {
-    if (e.decoding && e.decoding->held) {
-        e.decoding->next = gHeld;
-        gHeld = e.decoding;
-        e.decoding = nullptr;
-    }
-    if (!e.decoding && gSpare) {
-        e.decoding = gSpare;
-        gSpare = gSpare->next;
-    } else if (!e.decoding) {
-        if (void* room = std::malloc(sizeof(Decoding))) e.decoding = new (room) Decoding;
-    }
-    return e.decoding;
-}
 
 // A decode in parts of tile rows, each with its lines of the repeated texels.
 struct DecodeJob {
@@ -122,57 +107,118 @@ void DecodeSmallerLevels(const GXTexObj& obj, uint8_t* texels, DecodedTexture& d
     }
 }
 
+// Bytes of the texture's image that its levels take.
+size_t SourceBytes(const GXTexObj& obj, int levels) {
+    size_t bytes = 0;
+    for (uint32_t l = 0, w = obj.width, h = obj.height; l < static_cast<uint32_t>(levels); ++l, w = HalfOf(w), h = HalfOf(h))
+        bytes += GXTex::LevelBytes(w, h, obj.format);
+    return bytes;
+}
+
+// Makes `buffer` hold at least `bytes`, keeping it when it does already; false when it cannot grow.
+bool GrowCacheBuffer(uint8_t*& buffer, size_t& capacity, size_t bytes) {
+    if (bytes <= capacity) return true;
+    void* grown = std::realloc(buffer, bytes);
+    if (!grown) return false;
+    buffer = static_cast<uint8_t*>(grown);
+    capacity = bytes;
+    return true;
+}
+
+bool Decodes(const Decoding& d, const GXTexObj& obj, int levels) {
+    return d.image == obj.image && d.width == obj.width && d.height == obj.height && d.format == obj.format && d.levels == levels;
+}
+
+// The decoding of this texture whose bytes are still those it was decoded from, if there is one.
+Decoding* Unchanged(const GXTexObj& obj, int levels, size_t bytes) {
+    for (Decoding* d = gDecodings; d; d = d->next)
+        if (Decodes(*d, obj, levels)) return d->sourceBytes == bytes && std::memcmp(d->source, obj.image, bytes) == 0 ? d : nullptr;
+    return nullptr;
+}
+
+// Memory to decode the texture into: an earlier decoding of it that no draw holds, else the one
+// used longest ago that no draw holds once enough are kept, else a new one.
+Decoding* Room(const GXTexObj& obj, int levels) {
+    Decoding* oldest = nullptr;
+    for (Decoding* d = gDecodings; d; d = d->next) {
+        if (Decodes(*d, obj, levels)) {
+            if (!d->held) return d;
+            d->image = nullptr; // the draws keep its texels; the texture's new ones go elsewhere
+        }
+        if (!d->held && (!oldest || d->lastUse < oldest->lastUse)) oldest = d;
+    }
+    if (oldest && gDecodingCount >= kKeptDecodings) return oldest;
+    void* room = std::malloc(sizeof(Decoding));
+    if (!room) return oldest;
+    Decoding* d = new (room) Decoding;
+    d->next = gDecodings;
+    gDecodings = d;
+    ++gDecodingCount;
+    return d;
+}
+
+// Decodes the texture into `d`; false when its memory cannot grow.
+bool Decode(const GXTexObj& obj, int levels, size_t bytes, Decoding& d) {
+    d.image = nullptr;
+    if (!GrowCacheBuffer(d.source, d.sourceCapacity, bytes) || !GrowCacheBuffer(d.texels, d.capacity, DecodedBytes(obj, levels)) ||
+        !GrowCacheBuffer(d.repeated, d.repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
+        return false;
+    }
+    const uint32_t tileHeight = GXTex::FormatTile(obj.format).height;
+    DecodeJob job = {&obj, &d, (kDecodePartLines + tileHeight - 1) / tileHeight};
+    const uint32_t tileRows = GXTex::TileRows(obj.height, obj.format);
+    RunJob(static_cast<int>((tileRows + job.tileRows - 1) / job.tileRows), DecodePart, &job);
+    // The last line of the repeated texels is the first again.
+    const size_t row = size_t{obj.width} * 4;
+    uint8_t* last = d.repeated + obj.height * (row + 4);
+    std::memcpy(last, d.repeated, row + 4);
+    d.decoded = {d.texels, obj.width, obj.height, d.repeated, levels, {}};
+    DecodeSmallerLevels(obj, d.texels, d.decoded);
+    std::memcpy(d.source, obj.image, bytes);
+    d.sourceBytes = bytes;
+    d.image = obj.image;
+    d.width = obj.width;
+    d.height = obj.height;
+    d.format = obj.format;
+    d.levels = levels;
+    return true;
+}
+
 } // namespace
 
 const DecodedTexture* DecodedMap(uint32_t map) {
     if (map >= GX_MAX_TEXMAP || !Pipe().texMapLoaded[map]) return nullptr;
-    CacheEntry& e = gCache[map];
-    if (!e.valid) {
+    Decoding*& taken = gMapDecoding[map];
+    if (!taken) {
         const GXTexObj& obj = Pipe().texMaps[map];
         const int levels = LevelsOf(obj);
-        Decoding* d = DecodingFor(e);
-        if (!d || !GrowCacheBuffer(d->texels, d->capacity, DecodedBytes(obj, levels)) ||
-            !GrowCacheBuffer(d->repeated, d->repeatedCapacity, size_t{obj.width + 1u} * (obj.height + 1u) * 4)) {
-            return nullptr;
+        const size_t bytes = SourceBytes(obj, levels);
+        Decoding* d = Unchanged(obj, levels, bytes);
+        if (!d) {
+            d = Room(obj, levels);
+            if (!d || !Decode(obj, levels, bytes, *d)) return nullptr;
         }
-        const uint32_t tileHeight = GXTex::FormatTile(obj.format).height;
-        DecodeJob job = {&obj, d, (kDecodePartLines + tileHeight - 1) / tileHeight};
-        const uint32_t tileRows = GXTex::TileRows(obj.height, obj.format);
-        RunJob(static_cast<int>((tileRows + job.tileRows - 1) / job.tileRows), DecodePart, &job);
-        // The last line of the repeated texels is the first again.
-        const size_t row = size_t{obj.width} * 4;
-        uint8_t* last = d->repeated + obj.height * (row + 4);
-        std::memcpy(last, d->repeated, row + 4);
-        d->decoded = {d->texels, obj.width, obj.height, d->repeated, levels, {}};
-        DecodeSmallerLevels(obj, d->texels, d->decoded);
-        e.valid = true;
+        taken = d;
     }
+    taken->lastUse = ++gUses;
     if (Workers() > 1) {
-        e.decoding->held = true;
+        taken->held = true;
         gAnyHeld = true;
     }
-    return &e.decoding->decoded;
+    return &taken->decoded;
 }
 
 void InvalidateDecodedMap(uint32_t map) {
-    if (map < GX_MAX_TEXMAP) gCache[map].valid = false;
+    if (map < GX_MAX_TEXMAP) gMapDecoding[map] = nullptr;
 }
 
 void InvalidateDecodedTextures() {
-    for (CacheEntry& e : gCache) e.valid = false;
+    for (Decoding*& d : gMapDecoding) d = nullptr;
 }
 
 void ReleaseDecodedTextures() {
     if (!gAnyHeld) return;
-    while (gHeld) {
-        Decoding* d = gHeld;
-        gHeld = d->next;
-        d->held = false;
-        d->next = gSpare;
-        gSpare = d;
-    }
-    for (CacheEntry& e : gCache)
-        if (e.decoding) e.decoding->held = false;
+    for (Decoding* d = gDecodings; d; d = d->next) d->held = false;
     gAnyHeld = false;
 }
 

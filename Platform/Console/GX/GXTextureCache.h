@@ -1,8 +1,9 @@
 #pragma once
 // The texels of the loaded texture maps, decoded to (r, g, b, a) bytes when a draw first samples them
-// and kept until the map is loaded with another texture or GXInvalidateTexAll. Texels handed to draws
-// recorded for the workers stay where they are until those draws are finished: a map decoded anew
-// meanwhile takes other memory. Internal to GX.
+// and kept until the map is loaded with another texture or GXInvalidateTexAll. The texels of recent
+// textures outlive that: a map that samples a texture again whose bytes are still those decoded takes
+// them without a decode. Texels handed to draws recorded for the workers stay where they are until
+// those draws are finished: a texture decoded anew meanwhile takes other memory. Internal to GX.
 
 #include <cstdint>
 

@@ -202,14 +202,15 @@ TEST_F(ElectricArcTest, OnAndOffWithHalfASecondGrowFromTheFirstPointAndShrinkBac
     EXPECT_FALSE(arc->active) << "a placed arc is off until \"On\"";
     On(arc, 0.5f);
     EXPECT_TRUE(arc->active);
+    // One frame grows the arc by a thirtieth of its ten units: the bound is far below that.
     Steps(arc, 15);
-    EXPECT_NEAR(arc->tracedLength, 5.0f, 0.4f) << "half way at 0.25 s";
+    EXPECT_NEAR(arc->tracedLength, 5.0f, 1e-4f) << "half way at 0.25 s";
     Steps(arc, 16);
     EXPECT_FLOAT_EQ(arc->tracedLength, 10.0f);
     Off(arc, 0.5f);
     Steps(arc, 15);
     EXPECT_TRUE(arc->active);
-    EXPECT_NEAR(arc->tracedLength, 5.0f, 0.4f);
+    EXPECT_NEAR(arc->tracedLength, 5.0f, 1e-4f);
     Steps(arc, 16);
     EXPECT_FALSE(arc->active);
     EXPECT_EQ(arc->tracedLength, 0.0f);

@@ -104,18 +104,27 @@ TEST_F(ElectricCylinderTest, FlickerKeepsEveryAlphaWithinThreeQuartersAndAll) {
     xVec3 dir{10.0f, 0.0f, 0.0f};
     tube.FrameFor(&frame, nullptr, &dir);
     std::vector<Zozu::ImmediateVertex> out(static_cast<size_t>(tube.vertCount));
-    const ElectricColor white{1.0f, 1.0f, 1.0f, 1.0f};
-    int below = 0;
-    for (int frameNo = 0; frameNo < 50; ++frameNo) {
-        tube.WriteVertices(out.data(), {0.0f, 0.0f, 0.0f}, dir, frame, white, white, 0.5f);
-        for (const auto& v : out) {
-            const uint32_t alpha = v.color.Get() & 0xFFu;
-            EXPECT_GE(alpha, 191u);
-            EXPECT_LE(alpha, 255u);
-            below += alpha < 250u ? 1 : 0;
+    // A full alpha's byte is held at 255, so only half of it (127) shows a flicker factor above 1.
+    struct Case {
+        float alpha;
+        uint32_t lowest, blended;
+    };
+    const Case cases[] = {{1.0f, 191u, 255u}, {0.5f, 95u, 127u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        const ElectricColor color{1.0f, 1.0f, 1.0f, c.alpha};
+        int below = 0;
+        for (int frameNo = 0; frameNo < 50; ++frameNo) {
+            tube.WriteVertices(out.data(), {0.0f, 0.0f, 0.0f}, dir, frame, color, color, 0.5f);
+            for (const auto& v : out) {
+                const uint32_t alpha = v.color.Get() & 0xFFu;
+                EXPECT_GE(alpha, c.lowest);
+                EXPECT_LE(alpha, c.blended);
+                below += alpha + 5u < c.blended ? 1 : 0;
+            }
         }
+        EXPECT_GT(below, 0) << "the alpha does flicker";
     }
-    EXPECT_GT(below, 0) << "the alpha does flicker";
     // Texture coordinates: u along the arc, v around it; the last ring sits at the far end.
     EXPECT_FLOAT_EQ(out[3].tu.Get(), 1.0f);
     EXPECT_FLOAT_EQ(out[4 * 2].tv.Get(), 0.25f);

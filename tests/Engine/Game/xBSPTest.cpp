@@ -16,6 +16,8 @@
 #include "Engine/Game/zLever.h"
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
+#include "Engine/Game/zNPCGenericSwarm.h"
+#include "Engine/Game/zNPCVYRNGeneric.h"
 #include "Engine/Game/zPushPull.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -25,6 +27,7 @@
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Core/x/LightTestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <cstdio>
@@ -254,45 +257,46 @@ TEST_F(xBSPTest, AlwaysCollideKeepsTheLayerOnFastInvisibleButNotWhenTheCountTurn
 
 // A room's visibility switches each kind of member that is not a plain entity through its own
 // switch, chosen by the class the member was made as.
-uint32_t RoomMemberType(const char* name) { return Util::RTTID_IndexOfName(name); }
 
-TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoomReturns) {
+TEST_F(xBSPTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoomReturns) {
+    // Each member is of the kind it is made as: a device of its handle's type, an NPC by its class.
     World::xOGModel turretModel, leverModel, houseModel, branchModel, spawnerModel;
-    zLaserTurret turret;
-    turret.typeID = 171;
+    auto* turretMade = MadeOfHandle<zLaserTurret>(0x7101, "LaserTurret");
+    auto* leverMade = MadeOfHandle<zLever>(0x7102, "Lever");
+    auto* houseMade = MadeOfHandle<zHouse>(0x7103, "House");
+    auto* branchMade = MadeOfHandle<zBranchSwitch>(0x7104, "BranchSwitch");
+    auto* breakawayMade = MadeOfHandle<zBreakawayPlatform>(0x7105, "BreakawayPlatform");
+    auto* collectibleMade = MadeOfHandle<zFloatingCollectible>(0x7106, "FloatingCollectible");
+    auto* spawnerMade = MadeOfHandle<zFloatingCollectibleSpawner>(0x7107, "FloatingCollectibleSpawner");
+    auto* lightMade = MadeOfHandle<xLightEnt>(0x7108, "light");
+    auto* pushPullMade = MadeOfHandle<zPushPull>(0x7109, "PushPull");
+    auto* effectsMade = MadeOfHandle<FX::zFXSpawn>(0x710A, "FXSpawn");
+    ASSERT_TRUE(turretMade && leverMade && houseMade && branchMade && breakawayMade && collectibleMade && spawnerMade && lightMade &&
+                pushPullMade && effectsMade);
+    zLaserTurret& turret = *turretMade;
     turret.turretModel.UseOGModel(&turretModel);
-    zLever lever;
-    lever.typeID = RoomMemberType("Lever");
+    zLever& lever = *leverMade;
     lever.barModel.UseOGModel(&leverModel);
-    zHouse house;
-    house.typeID = zHouse::kTypeIndex;
+    zHouse& house = *houseMade;
     house.houseModel.UseOGModel(&houseModel);
-    zBranchSwitch branch;
-    branch.typeID = RoomMemberType("BranchSwitch");
+    zBranchSwitch& branch = *branchMade;
     branch.BranchSwitchModel.UseOGModel(&branchModel);
-    zBreakawayPlatform breakaway;
-    breakaway.typeID = RoomMemberType("BreakawayPlatform");
+    zBreakawayPlatform& breakaway = *breakawayMade;
     breakaway.visible = true;
-    zFloatingCollectible collectible;
-    collectible.typeID = 95;
+    zFloatingCollectible& collectible = *collectibleMade;
     collectible.visible = true;
-    zFloatingCollectibleSpawner spawner;
-    spawner.typeID = 92;
+    zFloatingCollectibleSpawner& spawner = *spawnerMade;
     spawner.ogModel = &spawnerModel;
-    xLightEnt light;
-    light.typeID = 208;
+    xLightEnt& light = *lightMade;
     light.data.flags = kLightLit | kLightOnFlag;
     zNPCEntity genericBody, swarmBody;
-    zNPCBase generic, swarm;
-    generic.typeID = RoomMemberType("VYRNGeneric");
+    zNPCVYRNGeneric generic;
+    zNPCGenericSwarm swarm;
     generic.npcEntity = &genericBody;
-    swarm.typeID = RoomMemberType("GenericSwarm");
     swarm.npcEntity = &swarmBody;
-    zPushPull pushPull;
-    pushPull.typeID = 121;
+    zPushPull& pushPull = *pushPullMade;
     pushPull.visByBSP = true;
-    FX::zFXSpawn effects;
-    effects.typeID = 243;
+    FX::zFXSpawn& effects = *effectsMade;
     effects.mFlags = 0;
     for (World::xOGModel* m : {&turretModel, &leverModel, &houseModel, &branchModel, &spawnerModel}) m->shown = true;
     for (zNPCEntity* body : {&genericBody, &swarmBody}) {
@@ -329,6 +333,16 @@ TEST(xBSPRoomMembersTest, EachKindIsSwitchedByItsOwnSwitchAndComesBackWhenTheRoo
     xBSPUpdateVisibilityRefGroup_ForEverythingElse(&light, false);
     EXPECT_EQ(light.data.flags & kLightOnFlag, kLightOnFlag);
     generic.npcEntity = swarm.npcEntity = nullptr;
+    GiveBackMadeOfHandle(turretMade);
+    GiveBackMadeOfHandle(leverMade);
+    GiveBackMadeOfHandle(houseMade);
+    GiveBackMadeOfHandle(branchMade);
+    GiveBackMadeOfHandle(breakawayMade);
+    GiveBackMadeOfHandle(collectibleMade);
+    GiveBackMadeOfHandle(spawnerMade);
+    GiveBackMadeOfHandle(lightMade);
+    GiveBackMadeOfHandle(pushPullMade);
+    GiveBackMadeOfHandle(effectsMade);
 }
 
 // A floating collectible's record at the origin: no model, the minor food item.

@@ -1,6 +1,9 @@
 #include "Engine/Game/zAnimationSet.h"
 
 #include "Engine/Core/x/xMemMgr.h"
+#include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zSoundAsset.h"
+#include "Engine/Game/zSoundAssetRegistry.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
@@ -12,68 +15,83 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-// Sounds are told apart by their address only: entries of this array.
-zSoundAsset* FakeSound(int n) {
-    static char sounds[2 * kAnimSoundQueueSize];
-    return reinterpret_cast<zSoundAsset*>(&sounds[n]);
-}
-std::vector<zSoundAsset*> gStopped;
-std::vector<zSoundAsset*> gUnregistered;
-void RecordStop(zSoundAsset* s) { gStopped.push_back(s); }
-void RecordUnregister(zSoundAsset* s) { gUnregistered.push_back(s); }
+const xVec3 kSoundAt{1.0f, 2.0f, 3.0f};
 
+// Registered sounds that follow a position: stopping one clears it, unregistering takes it out of
+// the registry. Sounds that outlive the queue leave the registry as their owners' exits take them out.
 class AnimationSoundQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gStopped.clear();
-        gUnregistered.clear();
         AnimationSoundQueueClear();
-        const zAnimSoundHooks hooks{&RecordStop, &RecordUnregister};
-        AnimationSoundsSetHooks(&hooks);
+        System::gSoundReadyToExit = false;
+        globals.NoSoundFX = false;
+    }
+    void TearDown() override {
+        for (const auto& sound : sounds_) zSoundAsset_Unregister(sound.get());
+        AnimationSoundQueueClear();
         System::gSoundReadyToExit = false;
     }
-    void TearDown() override { AnimationSoundsSetHooks(nullptr); }
+    zSoundAsset* Sound(int n) {
+        while (static_cast<int>(sounds_.size()) <= n) {
+            static const int32_t kPath[] = {1, 5};
+            sounds_.push_back(std::make_unique<zSoundAsset>());
+            sounds_.back()->Init("SFXs.Step", kPath, false);
+            sounds_.back()->pos = &kSoundAt;
+        }
+        return sounds_[static_cast<size_t>(n)].get();
+    }
+    static bool Registered(const zSoundAsset* sound) { return zSoundAssetRegistry::Get().Find(sound) >= 0; }
+    static bool Stopped(const zSoundAsset* sound) { return sound->pos == nullptr; }
+
+    std::vector<std::unique_ptr<zSoundAsset>> sounds_;
 };
 
 TEST_F(AnimationSoundQueueTest, AFullRingOverwritesTheOldestPairAndStopsItsSoundFirst) {
     const int record = 0;
-    for (int i = 0; i < kAnimSoundQueueSize; ++i) AnimationSoundQueuePush(&record, FakeSound(i));
+    for (int i = 0; i < kAnimSoundQueueSize; ++i) AnimationSoundQueuePush(&record, Sound(i));
     EXPECT_EQ(AnimationSoundQueueCount(), 1024);
-    EXPECT_TRUE(gStopped.empty());
-    AnimationSoundQueuePush(&record, FakeSound(1024));
+    for (int i = 0; i < kAnimSoundQueueSize; ++i) ASSERT_FALSE(Stopped(Sound(i))) << i;
+    AnimationSoundQueuePush(&record, Sound(1024));
     EXPECT_EQ(AnimationSoundQueueCount(), 1024);
-    EXPECT_EQ(gStopped, std::vector<zSoundAsset*>{FakeSound(0)});
-    EXPECT_EQ(AnimationSoundQueueAt(0).sound, FakeSound(1));
-    EXPECT_EQ(AnimationSoundQueueAt(1023).sound, FakeSound(1024));
+    EXPECT_TRUE(Stopped(Sound(0)));
+    for (int i = 1; i <= kAnimSoundQueueSize; ++i) ASSERT_FALSE(Stopped(Sound(i))) << i;
+    EXPECT_TRUE(Registered(Sound(0))) << "a sound that drops out of the queue stays registered";
+    EXPECT_EQ(AnimationSoundQueueAt(0).sound, Sound(1));
+    EXPECT_EQ(AnimationSoundQueueAt(1023).sound, Sound(1024));
 }
 
-TEST_F(AnimationSoundQueueTest, UnloadingRemovesExactlyTheSetsSoundsMovingTheLastPairIn) {
+TEST_F(AnimationSoundQueueTest, UnloadingUnregistersExactlyTheSetsSoundsMovingTheLastPairIn) {
     const Zozu::AnimationSet a{}, b{}, c{};
     const Zozu::AnimationSet* order[] = {&a, &b, &a, &c, &a};
-    for (int i = 0; i < 5; ++i) AnimationSoundQueuePush(order[i], FakeSound(i));
+    for (int i = 0; i < 5; ++i) AnimationSoundQueuePush(order[i], Sound(i));
     AnimationSetUnload(0x1, &a);
-    EXPECT_EQ(gUnregistered, (std::vector<zSoundAsset*>{FakeSound(0), FakeSound(4), FakeSound(2)}));
+    const bool registered[] = {false, true, false, true, false};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Registered(Sound(i)), registered[i]) << i;
     ASSERT_EQ(AnimationSoundQueueCount(), 2);
     // c was the last pair and moved into the first freed place; b kept its place.
-    EXPECT_EQ(AnimationSoundQueueAt(0).sound, FakeSound(3));
-    EXPECT_EQ(AnimationSoundQueueAt(1).sound, FakeSound(1));
+    EXPECT_EQ(AnimationSoundQueueAt(0).sound, Sound(3));
+    EXPECT_EQ(AnimationSoundQueueAt(1).sound, Sound(1));
 }
 
 TEST_F(AnimationSoundQueueTest, SceneExitStopsEverySoundAndKeepsThePairsUnlessSoundIsExiting) {
     const int record = 0;
-    for (int i = 0; i < 3; ++i) AnimationSoundQueuePush(&record, FakeSound(i));
+    for (int i = 0; i < 3; ++i) AnimationSoundQueuePush(&record, Sound(i));
     AnimationSoundsSceneExit();
-    EXPECT_EQ(gStopped, (std::vector<zSoundAsset*>{FakeSound(0), FakeSound(1), FakeSound(2)}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Stopped(Sound(i))) << i;
+        EXPECT_TRUE(Registered(Sound(i))) << i;
+    }
     EXPECT_EQ(AnimationSoundQueueCount(), 3);
+    Sound(0)->pos = &kSoundAt;
     System::gSoundReadyToExit = true;
     AnimationSoundsSceneExit();
     EXPECT_EQ(AnimationSoundQueueCount(), 0);
-    EXPECT_EQ(gStopped.size(), 3u);
-    System::gSoundReadyToExit = false;
+    EXPECT_FALSE(Stopped(Sound(0))) << "once sound is ready to exit, the queue is only emptied";
 }
 
 TEST(AnimationSetStartUpTest, TheSetTypeFindsItsCreateFunctionByItsType) {

@@ -1,5 +1,6 @@
 // The combat component: arming by animation state, the hit window, the sweep and what each hit does.
 #include "Engine/Game/zCombat.h"
+#include "Engine/Game/zShrapnel.h"
 
 #include "Engine/Schema/WmlTypeID.h"
 #include "zCombatTestSupport.h"
@@ -194,16 +195,23 @@ TEST_F(CombatTest, KnockBackIsSevenAgainstTheNormalWithoutAnImpactElseTheImpactA
 
 TEST_F(CombatTest, SolidGroundTheUnhittableTypeAndTheAttackersOwnBodiesAreNeverHit) {
     CombatTarget* ground = Target({1.0f, 0.0f, 0.0f}, false, 58);
-    CombatTarget* shrapnel = Target({-1.0f, 0.0f, 0.0f}, false, 207);
+    // The unhittable kind is a fragment of the scene's shrapnel pool, made of its kind by the pool.
+    const int level = xMemPushBase();
+    ASSERT_TRUE(FX::Shrapnel::zShrapnel_SceneInit(nullptr));
+    FX::Shrapnel::zFrag* shrapnel = FX::Shrapnel::zFrag_Alloc(false);
+    ASSERT_NE(shrapnel, nullptr);
+    Body(shrapnel, {-1.0f, 0.0f, 0.0f});
     Body(&attacker_, {0.0f, 0.5f, 0.0f});
     CombatTarget* prop = Target({0.0f, 0.0f, 1.0f});
     Table({Row("Swing", 0.0f, 1.0f)});
     Enter("Swing", kStarts, 0.1f);
     EXPECT_EQ(HeardBy(ground, kHit), 0);
-    EXPECT_EQ(HeardBy(shrapnel, kHit), 0);
     EXPECT_EQ(HeardBy(prop, kHit), 1);
-    EXPECT_EQ(combat_.hitObjectCount, 1);
+    EXPECT_EQ(combat_.hitObjectCount, 1) << "neither the ground nor the fragment is hit";
+    EXPECT_EQ(combat_.hitObjects[0], prop);
     EXPECT_TRUE(combat_.hitting);
+    FX::Shrapnel::zShrapnel_SceneExit();
+    xMemPopBase(level);
 }
 
 TEST_F(CombatTest, EveryHitIsTracedWithBothIdsTheDamageTheSourceAndTheSide) {

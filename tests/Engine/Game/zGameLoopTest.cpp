@@ -39,11 +39,27 @@ protected:
         zSceneOpen(zSceneIdOf("JU01"));
         zGameLoopStartup();
         Globals::dt = 1.0f / 60.0f;
+        savedMode_ = gGameMode;
+        savedState_ = gGameState;
+        // No exit of a scene reports the game as loading again: the cases start from the program's start.
+        savedOstrich_ = zGameGetOstrich();
+        zGameSetOstrich(eGameOstrich_Loading);
     }
     void TearDown() override {
         globals.runningCinematic = nullptr;
+        if (globals.sceneCur) zSceneExit(0);
+        // Module lists a case made for modules on its stack end with it, as the game's shut-down ends them.
+        XOrdDone(&g_modlistRenderSort, 0);
+        XOrdDone(&g_modlistUpdateSort, 0);
+        XOrdDone(&g_modlist, 0);
+        zGameSetOstrich(savedOstrich_);
+        gGameMode = savedMode_;
+        gGameState = savedState_;
         EngineTest::TearDown();
     }
+    eGameMode savedMode_ = eGameMode_Boot;
+    eGameState savedState_ = eGameState_Dead;
+    _GameOstrich savedOstrich_ = eGameOstrich_Loading;
     // Runs frames until the game reports it is in the scene.
     static void EnterScene() {
         for (int i = 0; i <= kOstrichDelayFrames; ++i) zGameLoopBody();
@@ -145,6 +161,7 @@ TEST_F(zGameLoopTest, APortalToAnotherSceneChoosesItAndOneToTheSameSceneResetsTh
 }
 
 TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
+    sPlayerUpdates = 0;
     StepCounter module;
     XOrdInit(&g_modlist, kModuleListCapacity, eMemMgrTag_Utils, 0);
     XOrdInit(&g_modlistUpdateSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
@@ -238,6 +255,7 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
         bool UserSceneReset() override { return true; }
     } asker;
     zPlayerInputPadMgr* manager = zPlayerInputNS::GetPadManager();
+    const auto slotAsFound = manager->humanPads[1]; // its port and owner, which later cases read
     zPlayer person;
     manager->humanPads[1].pad = &asker;
     zGameStateSwitch(eGameState_Playing);
@@ -254,7 +272,7 @@ TEST_F(zGameLoopTest, APlayerRestartingTheSceneClearsTheResetOnlyFlag) {
     zGameStateSwitch(eGameState_Exit);
     EXPECT_EQ(zGameUpdateMode(), 0u);
     EXPECT_TRUE(globals.resetOnly);
-    manager->humanPads[1] = {};
+    manager->humanPads[1] = slotAsFound;
 }
 
 } // namespace

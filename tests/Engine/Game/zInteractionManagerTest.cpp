@@ -8,6 +8,8 @@
 #include "Engine/Game/zGame.h"
 #include "Engine/Game/zScene.h"
 #include "Platform/Host/Harness.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 #include "zVYRNPlayerTestSupport.h"
 
 #include <cmath>
@@ -17,28 +19,31 @@
 
 namespace {
 
-constexpr uint32_t kCrankType = 0x89, kStepUpType = 0x83;
-
-/// A device that records its calls and, when asked, offers one activity of its id.
+/// A device that records its calls and, when asked, offers one activity of its id. Made as the game
+/// makes the object of a handle, it is of its handle's kind (a crank, a step-up).
 class RecordingDevice : public zInteractionVYRN {
 public:
-    RecordingDevice(std::vector<std::string>& log, std::string name, uint32_t assetType) : log_(log), name_(std::move(name)) { baseType = typeID = assetType; }
+    /// Its calls go to `log` under `name`.
+    void Record(std::vector<std::string>* log, std::string name) {
+        log_ = log;
+        name_ = std::move(name);
+    }
     void ContextCheckForNavigation(zPlayer* p) override { Offer(p, eContextKind_Navigation, "nav"); }
     void ContextCheckForActivity(zPlayer* p) override { Offer(p, eContextKind_Activity, "act"); }
-    void ContextCheckForPresence(zPlayer*) override { log_.push_back(name_ + ".presence"); }
+    void ContextCheckForPresence(zPlayer*) override { log_->push_back(name_ + ".presence"); }
     void Starting() override {
         zInteractionVYRN::Starting();
-        log_.push_back(name_ + ".Starting");
+        log_->push_back(name_ + ".Starting");
     }
     void Start(zPlayer* p) override {
         zInteractionVYRN::Start(p);
-        log_.push_back(name_ + ".Start");
+        log_->push_back(name_ + ".Start");
     }
     void Stop(zPlayer* p) override {
         zInteractionVYRN::Stop(p);
-        log_.push_back(name_ + ".Stop");
+        log_->push_back(name_ + ".Stop");
     }
-    void Update(float) override { log_.push_back(name_ + ".Update"); }
+    void Update(float) override { log_->push_back(name_ + ".Update"); }
     int GetType() override { return 31; }
 
     uint8_t offerId = 0; ///< 0: no offer
@@ -46,7 +51,7 @@ public:
 
 private:
     void Offer(zPlayer* p, eContextActionKind kind, const char* what) {
-        log_.push_back(name_ + "." + what);
+        log_->push_back(name_ + "." + what);
         if (!offerId || kind != offerKind || !CanStart(p)) return;
         zVyrnContextActionManager& chooser = p->actionManager.contextManager;
         zVyrnContextAction* slot = kind == eContextKind_Activity ? chooser.GetFreeActivity(p, offerId) : chooser.GetFreeNavigation(p, offerId);
@@ -55,14 +60,18 @@ private:
             slot->vyrnInteraction = this;
         }
     }
-    std::vector<std::string>& log_;
+    std::vector<std::string>* log_ = nullptr;
     std::string name_;
 };
 
-class zInteractionManagerTest : public VYRNPlayerTest {
+class zInteractionManagerTest : public VYRNPlayerTestOn<WorldTest> {
 protected:
     void SetUp() override {
-        VYRNPlayerTest::SetUp();
+        VYRNPlayerTestOn<WorldTest>::SetUp();
+        crankA_ = Device<RecordingDevice>(0x6201, "Crank", "crankA");
+        crankB_ = Device<RecordingDevice>(0x6202, "Crank", "crankB");
+        stepUp_ = Device<RecordingDevice>(0x6203, "StepUp", "step");
+        ASSERT_TRUE(crankA_ && crankB_ && stepUp_);
         zSceneOpen(0x54455354);
         p_.actionManager.Init(0x40);
         p_.actionManager.owner = &p_; // no actions are added, so name the owner
@@ -75,7 +84,19 @@ protected:
         for (RecordingDevice* d : filed_) zSceneRemoveObject(globals.sceneCur, d);
         p_.actionManager.contextManager.SceneExit();
         zSceneExit(0);
-        VYRNPlayerTest::TearDown();
+        for (RecordingDevice* d : made_) GiveBackMadeOfHandle(d);
+        VYRNPlayerTestOn<WorldTest>::TearDown();
+    }
+    /// A recording device of the type named, recording into the case's log.
+    template <typename T>
+    T* Device(uint64_t uid, const char* type, const char* name) {
+        T* d = MadeOfHandle<T>(uid, type);
+        if (d == nullptr) return nullptr;
+        // The base of an object without a record is its handle's, as the scene files it.
+        xBaseInit(d, d->handle);
+        d->Record(&log_, name);
+        made_.push_back(d);
+        return d;
     }
     zInteractionManager& M() { return p_.interactionManager; }
     void File(RecordingDevice& d) {
@@ -87,7 +108,8 @@ protected:
 
     std::vector<std::string> log_;
     std::vector<RecordingDevice*> filed_;
-    RecordingDevice crankA_{log_, "crankA", kCrankType}, crankB_{log_, "crankB", kCrankType}, stepUp_{log_, "step", kStepUpType};
+    std::vector<RecordingDevice*> made_;
+    RecordingDevice *crankA_ = nullptr, *crankB_ = nullptr, *stepUp_ = nullptr;
 };
 
 TEST(zInteractionInfoTest, TheTableListsEveryPolledDeviceTypeWithItsCharactersAndAction) {
@@ -112,8 +134,8 @@ TEST(zInteractionInfoTest, TheTableListsEveryPolledDeviceTypeWithItsCharactersAn
 }
 
 TEST_F(zInteractionManagerTest, PollsOnlyRowsThatAdmitTheCharacterWithTheirActionEnabled) {
-    File(crankA_);
-    File(stepUp_);
+    File(*crankA_);
+    File(*stepUp_);
     M().ContextCollect();
     EXPECT_EQ(log_, (std::vector<std::string>{"crankA.nav", "crankA.act", "crankA.presence", "step.nav", "step.act", "step.presence"}));
 
@@ -130,43 +152,43 @@ TEST_F(zInteractionManagerTest, PollsOnlyRowsThatAdmitTheCharacterWithTheirActio
 
 TEST_F(zInteractionManagerTest, TheHighestOfferBecomesCurrentAndAnEqualOneLosesToTheFirstPolled) {
     PressEverything();
-    File(crankA_);
-    File(crankB_);
-    crankA_.offerId = 5;
-    crankB_.offerId = 29;
+    File(*crankA_);
+    File(*crankB_);
+    crankA_->offerId = 5;
+    crankB_->offerId = 29;
     p_.actionManager.BeginUpdate(1.0f / 60.0f);
-    EXPECT_EQ(M().currentInteraction, &crankB_);
+    EXPECT_EQ(M().currentInteraction, crankB_);
     EXPECT_EQ(M().state, eInteractionStateMoveTo);
 
     M().StopCurrentInteraction();
-    crankA_.offerId = crankB_.offerId = 29;
+    crankA_->offerId = crankB_->offerId = 29;
     p_.actionManager.BeginUpdate(1.0f / 60.0f);
-    EXPECT_EQ(M().currentInteraction, &crankA_);
+    EXPECT_EQ(M().currentInteraction, crankA_);
 }
 
 TEST_F(zInteractionManagerTest, APickedNavigationIsStoppedWhenAnActivityIsPickedInTheSameFrame) {
     PressEverything();
-    File(crankA_);
-    File(crankB_);
-    crankA_.offerId = 3;
-    crankA_.offerKind = eContextKind_Navigation;
-    crankB_.offerId = 9;
+    File(*crankA_);
+    File(*crankB_);
+    crankA_->offerId = 3;
+    crankA_->offerKind = eContextKind_Navigation;
+    crankB_->offerId = 9;
     p_.actionManager.BeginUpdate(1.0f / 60.0f);
-    EXPECT_EQ(M().currentInteraction, &crankB_);
+    EXPECT_EQ(M().currentInteraction, crankB_);
     const std::vector<std::string> calls(log_.begin() + 6, log_.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"crankA.Starting", "crankA.Stop", "crankB.Starting"}));
 }
 
 TEST_F(zInteractionManagerTest, TheDeviceStartsOnlyOnceThePlayerHasArrivedThenUpdatesUntilStopped) {
     // The default start pose is where the player stands: arrival at the first move.
-    M().SetCurrent(&crankA_);
+    M().SetCurrent(crankA_);
     M().Update(1.0f / 60.0f);
     EXPECT_EQ(M().state, eInteractionStateMoveTo);
     M().Move(1.0f / 60.0f);
     EXPECT_TRUE(M().moveDone);
     M().Update(1.0f / 60.0f);
     EXPECT_EQ(M().state, eInteractionStateActive);
-    EXPECT_EQ(crankA_.player, &p_);
+    EXPECT_EQ(crankA_->player, &p_);
     M().Update(1.0f / 60.0f);
     EXPECT_EQ(log_, (std::vector<std::string>{"crankA.Starting", "crankA.Start", "crankA.Update"}));
     EXPECT_EQ(M().GetCurrentInteractionType(), 31);
@@ -174,37 +196,37 @@ TEST_F(zInteractionManagerTest, TheDeviceStartsOnlyOnceThePlayerHasArrivedThenUp
     M().StopCurrentInteraction();
     EXPECT_EQ(M().GetCurrentInteractionType(), 0);
     EXPECT_EQ(M().state, eInteractionStateInactive);
-    EXPECT_FALSE(crankA_.starting);
+    EXPECT_FALSE(crankA_->starting);
     M().StopCurrentInteraction();
     EXPECT_EQ(log_.back(), "crankA.Stop");
 }
 
 TEST_F(zInteractionManagerTest, ResetForgetsTheDeviceWithoutStoppingIt) {
-    M().SetCurrent(&crankA_);
+    M().SetCurrent(crankA_);
     M().Reset();
     EXPECT_EQ(M().currentInteraction, nullptr);
     EXPECT_EQ(M().state, eInteractionStateInactive);
-    EXPECT_TRUE(crankA_.starting);
-    crankA_.Reset();
-    EXPECT_FALSE(crankA_.starting);
+    EXPECT_TRUE(crankA_->starting);
+    crankA_->Reset();
+    EXPECT_FALSE(crankA_->starting);
 }
 
 TEST_F(zInteractionManagerTest, ADeviceRefusesWhenDeadStartingSkippingThePlayerOrInTheCheat) {
     TestVYRNPlayer other;
-    EXPECT_TRUE(crankA_.CanStart(&p_));
-    crankA_.HandleEvent(nullptr, 0xA0B68ADA, nullptr); // "Interaction Disable"
-    EXPECT_FALSE(crankA_.CanStart(&p_));
-    crankA_.HandleEvent(nullptr, 0xE4AA5B49, nullptr); // "Interaction Enable"
-    EXPECT_TRUE(crankA_.CanStart(&p_));
-    crankA_.thisPlayerSkipsMe = &p_;
-    EXPECT_FALSE(crankA_.CanStart(&p_));
-    EXPECT_TRUE(crankA_.CanStart(&other));
-    crankA_.HandleEvent(nullptr, kEventReset, nullptr);
+    EXPECT_TRUE(crankA_->CanStart(&p_));
+    crankA_->HandleEvent(nullptr, 0xA0B68ADA, nullptr); // "Interaction Disable"
+    EXPECT_FALSE(crankA_->CanStart(&p_));
+    crankA_->HandleEvent(nullptr, 0xE4AA5B49, nullptr); // "Interaction Enable"
+    EXPECT_TRUE(crankA_->CanStart(&p_));
+    crankA_->thisPlayerSkipsMe = &p_;
+    EXPECT_FALSE(crankA_->CanStart(&p_));
+    EXPECT_TRUE(crankA_->CanStart(&other));
+    crankA_->HandleEvent(nullptr, kEventReset, nullptr);
     p_.cheatMode = true;
-    EXPECT_FALSE(crankA_.CanStart(&p_));
+    EXPECT_FALSE(crankA_->CanStart(&p_));
     p_.cheatMode = false;
-    crankA_.Starting();
-    EXPECT_FALSE(crankA_.CanStart(&other));
+    crankA_->Starting();
+    EXPECT_FALSE(crankA_->CanStart(&other));
 }
 
 /// A device whose start pose lies ahead of the player along +z.
@@ -252,23 +274,23 @@ TEST_F(zInteractionManagerTest, AStartDirectionOfNoLengthCountsAsFacedAndAStartP
 }
 
 TEST_F(zInteractionManagerTest, ChoosingTheCurrentDeviceAgainStopsAndRestartsIt) {
-    M().SetCurrent(&crankA_);
+    M().SetCurrent(crankA_);
     M().Move(1.0f / 60.0f);
     M().Update(1.0f / 60.0f);
     ASSERT_EQ(M().state, eInteractionStateActive);
     log_.clear();
-    M().SetCurrent(&crankA_);
+    M().SetCurrent(crankA_);
     EXPECT_EQ(log_, (std::vector<std::string>{"crankA.Stop", "crankA.Starting"}));
     EXPECT_EQ(M().state, eInteractionStateMoveTo);
     EXPECT_FALSE(M().moveDone);
-    EXPECT_TRUE(crankA_.starting);
+    EXPECT_TRUE(crankA_->starting);
 }
 
 TEST_F(zInteractionManagerTest, TheDeviceTraceShowsOffersStatesAndStops) {
     PressEverything();
-    File(crankA_);
-    crankA_.id = 0x801;
-    crankA_.offerId = 29;
+    File(*crankA_);
+    crankA_->id = 0x801;
+    crankA_->offerId = 29;
     p_.playerIndex = 1;
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Device));
@@ -349,7 +371,9 @@ public:
 
 TEST_F(zInteractionManagerTest, ADeviceChosenInAFrameFirstStepsChosenInTheNext) {
     PressEverything();
-    SteppingDevice d{log_, "stepper", kCrankType};
+    SteppingDevice* stepping = Device<SteppingDevice>(0x6204, "Crank", "stepper");
+    ASSERT_NE(stepping, nullptr);
+    SteppingDevice& d = *stepping;
     d.offerId = 29;
     File(d);
     globals.sceneCur->update_list.PushBack(&d.ogUpdateNode);

@@ -11,6 +11,8 @@
 #include "Engine/Game/xBSP.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,20 +55,25 @@ TEST(zInteractionVYRNTest, EffectsFollowTheDevicesModelAndItsMatrixWhichAreAlsoI
     EXPECT_EQ(d.GetOriginalPos(), nullptr);
 }
 
-TEST(zInteractionVYRNTest, TheLevelsVisibilityGroupsSwitchTheModelOfTheDevicesTheyAnswerFor) {
+// Devices made as the game makes the object of a handle: each is of its handle's kind.
+class zInteractionVYRNKindTest : public WorldTest {};
+
+TEST_F(zInteractionVYRNKindTest, TheLevelsVisibilityGroupsSwitchTheModelOfTheDevicesTheyAnswerFor) {
     struct Case {
         const char* type;
         bool switched;
     };
     const Case cases[] = {{"BoskLever", true}, {"Crank", true}, {"SwingVine", true}, {"CaveWorm", true}, {"LedgeGrab", false}};
+    uint64_t uid = 0x6100;
     for (const Case& c : cases) {
-        ModelDevice d;
-        d.typeID = Util::RTTID_IndexOfName(c.type);
-        d.model.shown = true;
-        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&d, false)) << c.type;
-        EXPECT_EQ(d.model.shown, !c.switched) << c.type;
-        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(&d, true)) << c.type;
-        EXPECT_TRUE(d.model.shown) << c.type;
+        ModelDevice* d = MadeOfHandle<ModelDevice>(++uid, c.type);
+        ASSERT_NE(d, nullptr);
+        d->model.shown = true;
+        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(d, false)) << c.type;
+        EXPECT_EQ(d->model.shown, !c.switched) << c.type;
+        EXPECT_TRUE(xBSPUpdateVisibilityRefGroup_ForEverythingElse(d, true)) << c.type;
+        EXPECT_TRUE(d->model.shown) << c.type;
+        GiveBackMadeOfHandle(d);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Engine/Game/zMainApp.h"
 
+#include "Engine/Core/x/xAnimFile.h"
+#include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Core/x/xST.h"
 #include "Engine/Game/GameDiscTest.h"
 #include "Engine/Game/zGame.h"
@@ -14,14 +16,20 @@
 #include "Engine/Game/zMainOGModule.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNGLoadingScreen.h"
+#include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/Graphics/Display.h"
 #include "Source/Engine/System/Globals.h"
+#include "Source/Engine/TRC/HomeMenu.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/UI/FontModule.h"
 #include "Source/Engine/World/WorldPrivate.h"
+#include "Source/Engine/World/xOGModel.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +43,38 @@ protected:
         GameDiscTest::SetUp();
         gGameRoot = root_.c_str();
         Globals::dt = 1.0f / 60.0f;
+        memoryLevels_ = memWatermark.numWatermarks;
+        kept_ = Kept::Now();
+        std::copy(std::begin(Pads().humanPads), std::end(Pads().humanPads), std::begin(humanPads_));
+        std::copy(std::begin(Pads().aiPads), std::end(Pads().aiPads), std::begin(aiPads_));
+        // The game's mode and state as the program starts, which the state trace reports changing.
+        gGameMode = eGameMode_Boot;
+        gGameState = eGameState_Dead;
+    }
+    // The game's own exits for what a case started: the scene, the start-up's services (the module
+    // lists stand for them), then the game module's exit, which also forgets the INI file. The
+    // memory levels the start-up pushed, which the program keeps to its end, and the game's mode,
+    // which no exit puts back, return to where the case found them.
+    void TearDown() override {
+        if (globals.sceneCur) zGameExit();
+        if (g_modlist.list) {
+            zMainSetGameState(eMainShutdown);
+            UpdateGameApp();
+        }
+        zMainReleaseINI();
+        zMainAppShutdown();
+        if (memWatermark.numWatermarks > memoryLevels_) xMemPopBase(memoryLevels_);
+        gGameMode = eGameMode_Boot;
+        gGameState = eGameState_Dead;
+        kept_.PutBack();
+        std::copy(std::begin(humanPads_), std::end(humanPads_), std::begin(Pads().humanPads));
+        std::copy(std::begin(aiPads_), std::end(aiPads_), std::begin(Pads().aiPads));
+        // As the game's disconnect of the pads leaves them.
+        globals.firstStartPressed = false;
+        globals.playerPort = -1;
+        globals.player2Port = -1;
+        gGameRoot = nullptr;
+        GameDiscTest::TearDown();
     }
     // Updates until the state is reached (at most `limit` updates); the states passed through.
     std::vector<eModGameState> RunUntil(eModGameState state, int limit = 50) {
@@ -45,6 +85,45 @@ protected:
         }
         return seen;
     }
+
+private:
+    // What the start-up hands the engine once per program: its hooks for models and animations, its
+    // interface to the console's checks and its consent to the shut-down, the HOME menu's refusal icon
+    // and the font's prototype.
+    struct Kept {
+        uint64_t (*findUIDByName)(const char*);
+        void (*bindAnimation)(World::xOGModel*);
+        void (*releaseAnimations)(World::xOGModel*);
+        void (*releaseDecals)(const World::xOGModel*);
+        xAnimBlobEvalFn animEval;
+        TRC::GameInterface* gameInterface;
+        TRC::ShutdownCallback shutdownCallback;
+        void (*disabledIcon)();
+        unsigned long long fontPrototype;
+
+        static Kept Now() {
+            return {World::xOGModel::findUIDByName, World::xOGModel::bindAnimation, World::xOGModel::releaseAnimations,
+                    World::xOGModel::releaseDecals,  xAnimBlobEval,                    TRC::trcModule->gameInterface,
+                    TRC::shutdownCallback,           HomeMenu::hbmDisabledCB,          UI::FontModule::prototypeID};
+        }
+        void PutBack() const {
+            World::xOGModel::findUIDByName = findUIDByName;
+            World::xOGModel::bindAnimation = bindAnimation;
+            World::xOGModel::releaseAnimations = releaseAnimations;
+            World::xOGModel::releaseDecals = releaseDecals;
+            xAnimBlobEval = animEval;
+            TRC::trcModule->gameInterface = gameInterface;
+            TRC::shutdownCallback = shutdownCallback;
+            HomeMenu::hbmDisabledCB = disabledIcon;
+            UI::FontModule::prototypeID = fontPrototype;
+        }
+    };
+    static zPlayerInputPadMgr& Pads() { return *zPlayerInputNS::GetPadManager(); }
+    int memoryLevels_ = 0;
+    Kept kept_{};
+    // The pad manager's slots, which the start-up points at the game's inputs for the whole run.
+    zPlayerInputPadMgr::PadData humanPads_[zPlayerInputPadMgr::kPlayers]{};
+    zPlayerInputPadMgr::PadData aiPads_[zPlayerInputPadMgr::kPlayers]{};
 };
 
 TEST_F(zMainAppTest, WithTheMenuOffTheStartUpWalksIntoTheIniStartScene) {
@@ -227,6 +306,9 @@ TEST_F(zMainAppTest, TheModuleBuildsAndAttachesTheRenderGraph) {
     EXPECT_EQ(ZevaroDE::TheScreenTarget.width, 0);
     mainOGMod.Shutdown(2);
     EXPECT_EQ(ZevaroDE::TheScene.sceneBuffer, nullptr);
+    // The module's exit leaves the start-up at its first step: a second start walks it again.
+    EXPECT_EQ(zMainGetGameState(), eMainInit);
+    Graphics::Display::Destroy(); // as the display's own shut-down after the game's module
 }
 
 TEST(zMainTest, TheSerializerTableHasItsClientsAndEnds) {

@@ -22,7 +22,6 @@ protected:
         StartPlane();
         player_.frame = &playerFrame_;
         playerFrame_.mat = plane_.frame.mat;
-        player_.typeID = kPlayerTypeIndex;
         player_.baseFlags = kBaseIsEntity | kBaseEnabled;
         player_.id = 0x9001;
         globals.players = {{&player_}, 1};

@@ -180,6 +180,10 @@ TEST_F(zSoundModuleFadeTest, EveryCategoryChangeIsTracedOnce) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "sound category SFX volume=1 paused=0 muted=1\n"
               "sound category music volume=0.5 paused=0 muted=0\n");
+    // The categories outlive the case: back as the program starts them.
+    Host::GetHarness().SetTraces(0);
+    zSoundModule::SoundCategorySetMute("SFX", false);
+    zSoundModule::SoundCategorySetVolume("music", 1.0f);
 }
 
 TEST_F(zSoundModuleFadeTest, AForcedExitFindsNoCategory) {

@@ -138,9 +138,11 @@ struct HeldProjectiles {
 TEST_F(zVYRNPlayerAutotargetTest, HeldProjectilesFlyAtTheTargetOrAheadByTheirKind) {
     zCombat combat;
     zProjectile projectile;
+    // A projectile's body is made of its kind by its setup, which binds it to its projectile even
+    // when, as here without the projectile's record, no physics body can be built for it.
     zProjectileHavok body;
-    body.typeID = kProjectileHavokTypeIndex;
-    body.ownerProjectile = &projectile;
+    EXPECT_FALSE(body.Setup(&projectile, 0x7A01, zProjectileHavokCreateInfo{}));
+    ASSERT_EQ(body.GetOwnerProjectile(), &projectile);
     combat.hitObjects[0] = &body; // the running attack has hit the projectile's body
     combat.hitObjectCount = 1;
     player_.combat = &combat;

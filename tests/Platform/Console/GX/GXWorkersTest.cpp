@@ -1,10 +1,12 @@
 // The pipe's workers: the pictures are the same bytes whatever their number, whatever reads what the
 // draws wrote (a read of the frame buffer, a copy, a clear, a texture made by a copy) waits for the
-// draws before it, and a worker that cannot be started leaves the pipe drawing on the calling thread,
-// with one message.
+// draws before it, a texture sampled again shows the bytes it has then, even while draws recorded
+// before still read its old texels, and a worker that cannot be started leaves the pipe drawing on the
+// calling thread, with one message.
 #include "bench/GXCoverScene.h"
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/GX/GXTexFormat.h"
+#include "Platform/Console/GX/GXTextureCache.h"
 #include "Platform/Console/GX/GXWorkers.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Console/GX/GXPassColourDraw.h"
@@ -55,6 +57,42 @@ protected:
         EXPECT_EQ((std::vector<int>{got.r, got.g, got.b}), (std::vector<int>{want.r, want.g, want.b})) << x << ", " << y;
     }
 
+    // Texture map 0 replaces the colour, sampled at its nearest texel through the plain coordinate.
+    static void SetUpTexturedDraw() {
+        GXSetNumTexGens(1);
+        GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
+        GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
+        GXSetTevOp(0, GX_REPLACE);
+        GXClearVtxDesc();
+        GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
+        GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
+        GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    }
+
+    // A column of the picture, columns x0 .. x1 - 1, with the whole texture stretched over it.
+    static void TexturedColumn(float x0, float x1) {
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (const auto& c : corner) {
+            GXPosition2f32(x0 + c[0] * (x1 - x0), c[1] * kSize);
+            GXTexCoord2f32(c[0], c[1]);
+        }
+        GXEnd();
+    }
+
+    // An 8 x 8 RGBA8 texture of one colour, written over `texels`.
+    static void FillTexture(std::vector<uint8_t>& texels, GXColor c) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 64; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        texels.resize(GXTex::LevelBytes(8, 8, GX_TF_RGBA8));
+        GXTex::Encode(rgba.data(), 8, 8, GX_TF_RGBA8, texels.data());
+    }
+
+    static void InitTexture(GXTexObj& obj, const std::vector<uint8_t>& texels) {
+        GXInitTexObj(&obj, texels.data(), 8, 8, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
+        GXInitTexObjLOD(&obj, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
+    }
+
     GXTexObj copied_ = {};
 };
 
@@ -100,6 +138,37 @@ TEST_F(GXWorkersTest, LongPrimitivesOfEveryKindAreTheSameBytesWithAnyNumberOfWor
             else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << "primitive " << static_cast<int>(kind) << ", " << count << " workers";
         }
         EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 50) << "primitive " << static_cast<int>(kind) << " draws";
+    }
+}
+
+// Long primitives whose lengths do not split evenly over the workers (the transform's parts differ in
+// length then), each drawn after another primitive of the same length elsewhere in other colours had
+// its vertices transformed into the same memory: a vertex left untransformed would show the other's.
+TEST_F(GXWorkersTest, EveryVertexOfALongPrimitiveIsTransformedHoweverItsVerticesSplit) {
+    constexpr int kLengths[] = {129, 300, 1001};
+    auto spiral = [](int vertices, float turn, uint8_t shade) {
+        GXBegin(GX_TRIANGLESTRIP, GX_VTXFMT0, static_cast<uint16_t>(vertices));
+        for (int k = 0; k < vertices; ++k) {
+            const float angle = turn * static_cast<float>(k), radius = 2.0f + 28.0f * static_cast<float>(k) / static_cast<float>(vertices);
+            GXPosition2f32(kSize / 2 + radius * std::cos(angle), kSize / 2 + radius * std::sin(angle));
+            GXColor4u8(static_cast<uint8_t>(k), shade, static_cast<uint8_t>(k * 5), 255);
+        }
+        GXEnd();
+    };
+    for (int length : kLengths) {
+        std::vector<uint8_t> alone;
+        for (int count : kPipeWorkerCounts) {
+            PipeWorkers().SetCount(count);
+            SetUpPipe();
+            std::vector<uint8_t> xfb(kSize * kSize * 2);
+            spiral(length, 0.9f, 40);
+            GXCopyDisp(xfb.data(), true);
+            spiral(length, 0.41f, 220);
+            GXCopyDisp(xfb.data(), true);
+            if (count == 1) alone = xfb;
+            else EXPECT_TRUE(SamePictureBytes(alone, xfb)) << length << " vertices, " << count << " workers";
+        }
+        EXPECT_GT(std::count_if(alone.begin(), alone.end(), [](uint8_t b) { return b > 16 && b != 128; }), 50) << length << " vertices draw";
     }
 }
 
@@ -216,14 +285,7 @@ TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
     GXInitTexObj(&copied_, texels.data(), kSize, kSize, GX_TF_RGBA8, GX_CLAMP, GX_CLAMP, false);
     GXInitTexObjLOD(&copied_, GX_NEAR, GX_NEAR, 0, 0, 0, false, false, GX_ANISO_1);
     GXLoadTexObj(&copied_, GX_TEXMAP0);
-    GXSetNumTexGens(1);
-    GXSetTexCoordGen(GX_TEXCOORD0, GX_TG_MTX2x4, GX_TG_TEX0, GX_IDENTITY);
-    GXSetTevOrder(0, GX_TEXCOORD0, GX_TEXMAP0, GX_COLOR_NULL);
-    GXSetTevOp(0, GX_REPLACE);
-    GXClearVtxDesc();
-    GXSetVtxDesc(GX_VA_POS, GX_DIRECT);
-    GXSetVtxDesc(GX_VA_TEX0, GX_DIRECT);
-    GXSetVtxAttrFmt(GX_VTXFMT0, GX_VA_TEX0, GX_TEX_ST, GX_F32, 0);
+    SetUpTexturedDraw();
     GXBegin(GX_QUADS, GX_VTXFMT0, 4);
     const float corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const auto& c : corner) {
@@ -234,6 +296,76 @@ TEST_F(GXWorkersTest, EveryReadOfWhatTheDrawsWroteWaitsForThem) {
     ExpectColour(5, 30, green);
     ExpectColour(5, 10, red);
     ExpectColour(5, 55, red);
+}
+
+// Texture A (red) is drawn, the map then takes texture B (green), A's bytes turn blue and the map takes
+// A again; then, after GXInvalidateTexAll, A turns green. Every column shows the bytes A had when it
+// was drawn, also when the workers draw the first column only after A's bytes changed.
+TEST_F(GXWorkersTest, ATextureSampledAgainShowsTheBytesItHasThen) {
+    const GXColor red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    for (int count : {1, 3}) {
+        PipeWorkers().SetCount(count);
+        SetUpPipe();
+        SetUpTexturedDraw();
+        std::vector<uint8_t> a, b;
+        FillTexture(a, red);
+        FillTexture(b, green);
+        GXTexObj ta, tb;
+        InitTexture(ta, a);
+        InitTexture(tb, b);
+        GXLoadTexObj(&ta, GX_TEXMAP0);
+        TexturedColumn(0, 16);
+        GXLoadTexObj(&tb, GX_TEXMAP0);
+        TexturedColumn(16, 32);
+        FillTexture(a, blue);
+        GXLoadTexObj(&ta, GX_TEXMAP0);
+        TexturedColumn(32, 48);
+        GXInvalidateTexAll();
+        FillTexture(a, green);
+        GXLoadTexObj(&ta, GX_TEXMAP0);
+        TexturedColumn(48, 64);
+        const GXColor shown[4] = {red, green, blue, green};
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE(::testing::Message() << count << " workers, column " << column);
+            ExpectColour(16 * column + 8, 32, shown[column]);
+        }
+    }
+}
+
+// A texture whose bytes are those it was decoded from is not decoded again when a map samples it
+// again, after another texture or after GXInvalidateTexAll: the map takes the texels decoded before,
+// which a mark written into them shows.
+TEST_F(GXWorkersTest, AnUnchangedTextureSampledAgainTakesTheTexelsDecodedBefore) {
+    PipeWorkers().SetCount(1);
+    SetUpPipe();
+    std::vector<uint8_t> a, b;
+    FillTexture(a, {255, 0, 0, 255});
+    FillTexture(b, {0, 255, 0, 255});
+    GXTexObj ta, tb;
+    InitTexture(ta, a);
+    InitTexture(tb, b);
+    GXLoadTexObj(&ta, GX_TEXMAP0);
+    const GXInternal::DecodedTexture* first = GXInternal::DecodedMap(GX_TEXMAP0);
+    ASSERT_NE(first, nullptr);
+    uint8_t* texels = const_cast<uint8_t*>(first->texels);
+    ASSERT_EQ(texels[0], 255);
+    texels[0] = 7;
+    GXLoadTexObj(&tb, GX_TEXMAP0);
+    ASSERT_NE(GXInternal::DecodedMap(GX_TEXMAP0), nullptr);
+    EXPECT_EQ(GXInternal::DecodedMap(GX_TEXMAP0)->texels[1], 255);
+    GXLoadTexObj(&ta, GX_TEXMAP0);
+    ASSERT_NE(GXInternal::DecodedMap(GX_TEXMAP0), nullptr);
+    EXPECT_EQ(GXInternal::DecodedMap(GX_TEXMAP0)->texels, texels);
+    EXPECT_EQ(texels[0], 7);
+    GXInvalidateTexAll();
+    ASSERT_NE(GXInternal::DecodedMap(GX_TEXMAP0), nullptr);
+    EXPECT_EQ(texels[0], 7);
+    // Its bytes changed, it is decoded again.
+    FillTexture(a, {255, 0, 0, 128});
+    GXInvalidateTexAll();
+    ASSERT_NE(GXInternal::DecodedMap(GX_TEXMAP0), nullptr);
+    EXPECT_EQ(GXInternal::DecodedMap(GX_TEXMAP0)->texels[0], 255);
+    EXPECT_EQ(GXInternal::DecodedMap(GX_TEXMAP0)->texels[3], 128);
 }
 
 TEST_F(GXWorkersTest, AWorkerThatCannotStartLeavesThePipeDrawingOnTheCallingThreadWithOneMessage) {

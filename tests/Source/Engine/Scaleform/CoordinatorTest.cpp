@@ -78,6 +78,9 @@ class CoordinatorTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The program's coordinator first: made later, inside a case, it would take the kit's
+        // allocator from this one while this one's blocks are still out.
+        Coordinator::GetCoord();
         coord = std::make_unique<Coordinator>();
     }
     void TearDown() override {
