@@ -35,6 +35,7 @@
 #include "Source/Engine/System/Quantisation.h"
 #include "Source/Engine/World/RenderRecords.h"
 #include "Source/Engine/World/ResourceRecords.h"
+#include "tests/SourceTree.h"
 #include "tools/PackDescription.h"
 
 #include <chrono>
@@ -65,7 +66,7 @@ constexpr uint64_t kLightKit = 0x0000000100000023;
 class DemoBlobs {
 public:
     bool Load(const char* name) {
-        const std::string dir = VYRN_SOURCE_DIR "/demo";
+        const std::string dir = std::string(SourceTreeDir()) + "/demo";
         std::ifstream file(dir + "/" + name, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -34,6 +34,6 @@ endfunction()
 # Unity batches for a library of ours (see VYRN_UNITY).
 function(vyrn_unity target)
   if(VYRN_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
 endfunction()

@@ -6,6 +6,7 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Console/VI/VIFrameDump.h"
 #include "Platform/Host/PngFile.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,10 @@ inline std::vector<uint8_t> CopiedPicture(std::vector<uint8_t>& xfb, int side) {
     return rgb;
 }
 
-/// Compares `rgb` (side × side) with VYRN_SOURCE_DIR/`folder`/`name`.png.
+/// Compares `rgb` (side × side) with SourceTreeDir()/`folder`/`name`.png.
 inline void ExpectGoldenPicture(const std::vector<uint8_t>& rgb, int side, const char* folder, const char* name) {
     char path[1024];
-    std::snprintf(path, sizeof path, "%s/%s/%s.png", VYRN_SOURCE_DIR, folder, name);
+    std::snprintf(path, sizeof path, "%s/%s/%s.png", SourceTreeDir(), folder, name);
     if (std::getenv("VYRN_WRITE_GOLDEN")) {
         ASSERT_TRUE(Host::WritePngRgb(path, side, side, rgb.data()));
         return;

@@ -1,6 +1,7 @@
 #include "Engine/Core/x/xString.h"
 #include "Source/Engine/AssetManager/Loader/DomainDirMgr.h"
 #include "Source/Engine/AssetManager/LoaderTestSupport.h"
+#include "SourceTree.h"
 #include "tools/PackDescription.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolRun.h"
@@ -257,7 +258,7 @@ TEST_F(PackCommandTest, ADescribedDirectoryIsReadByTheBootStrap) {
 }
 
 TEST_F(PackCommandTest, TheDemoLoadsItsFirstDomainAtStartAndStaysActive) {
-    const std::string demo = std::string(VYRN_SOURCE_DIR) + "/demo";
+    const std::string demo = std::string(SourceTreeDir()) + "/demo";
     std::filesystem::copy_file(demo + "/boot.ini", Path("boot.ini"));
     ASSERT_EQ(Tool({"dir", "build", demo + "/domains.txt", Path("domainUID.dir")}).status, 0);
     Tool build({"pack", "build", demo + "/demo.pack.txt", Path("packs/demo.PQ")});

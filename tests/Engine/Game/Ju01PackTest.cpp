@@ -21,6 +21,7 @@
 #include "Source/Engine/World/EntityHandleBase.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
+#include "SourceTree.h"
 #include "tests/Engine/Game/SceneObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@
 
 namespace {
 
-constexpr uint64_t kTimer = 0x0000000200000002;
-constexpr uint64_t kCounter = 0x0000000200000003;
+constexpr uint64_t kLevelTimer = 0x0000000200000002;
+constexpr uint64_t kLevelCounter = 0x0000000200000003;
 constexpr uint64_t kFirstMarker = 0x0000000200000005;
 constexpr uint64_t kAlwaysUpdatingNPC = 0x00000002000022B1;
 
@@ -50,9 +51,9 @@ protected:
         Memory::DestroyFrameAllocators();
     }
     // The demo's folder, which the pack description's files are named from.
-    static constexpr const char* kDemoDir = VYRN_SOURCE_DIR "/demo";
+    static std::string DemoDir() { return std::string(SourceTreeDir()) + "/demo"; }
     static std::string PackText() {
-        std::ifstream file(VYRN_SOURCE_DIR "/demo/ju01.pack.txt");
+        std::ifstream file(DemoDir() + "/ju01.pack.txt");
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
@@ -60,9 +61,9 @@ protected:
 };
 
 TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMarkerOffAndResetsTheScene) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
-    auto* timer = Find<xTimer>(kTimer);
-    auto* counter = Find<xCounter>(kCounter);
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
+    auto* timer = Find<xTimer>(kLevelTimer);
+    auto* counter = Find<xCounter>(kLevelCounter);
     ASSERT_TRUE(timer && counter && Find(kFirstMarker) && Find(0x0000000200000001) && Find(0x0000000200000004) && Find(0x0000000200000006));
 
     // The scene's start runs the timer through the dispatcher's link.
@@ -93,7 +94,7 @@ TEST_F(Ju01PackTest, TheTimerCountsTheCounterUpUntilTheConditionalSwitchesTheMar
 TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACollisionMesh) {
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Ent));
-    const bool loaded = LoadScene(PackText(), kDemoDir);
+    const bool loaded = LoadScene(PackText(), DemoDir());
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     if (prop) zEntSimpleObj_Setup(prop);
     Host::GetHarness().SetTraces(0);
@@ -106,7 +107,7 @@ TEST_F(Ju01PackTest, ThePropIsASimpleObjectWithCollisionOnAndNoBodiesWithoutACol
 }
 
 TEST_F(Ju01PackTest, TheConnectorFindsItsTwoMarkersAtTheScenesBeginAndLetsThemGoAtItsEnd) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* connector = Find<zPlayerLocationEntConnector>(0x0000000200000602);
     ASSERT_NE(connector, nullptr);
     EXPECT_EQ(connector->ents, nullptr);
@@ -121,7 +122,7 @@ TEST_F(Ju01PackTest, TheConnectorFindsItsTwoMarkersAtTheScenesBeginAndLetsThemGo
 }
 
 TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* room = Find<xBSP>(0x0000000200000008);
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_TRUE(room && prop);
@@ -138,7 +139,7 @@ TEST_F(Ju01PackTest, TheScenesStartTurnsTheRoomAndItsPropOn) {
 // The prop stands unturned 4 above the floor, above the trigger box (2 to 3 above the floor) that
 // it falls through; the object's frame holds that placement before any body is made from it.
 TEST_F(Ju01PackTest, ThePropStartsUnturnedAboveTheTriggerBoxItFallsThrough) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     const auto* box = Find<TriggerPhantom>(0x000000020000000C);
     ASSERT_TRUE(prop && box);
@@ -159,7 +160,7 @@ TEST_F(Ju01PackTest, ThePropStartsUnturnedAboveTheTriggerBoxItFallsThrough) {
 }
 
 TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTheirRoomLeavesOn) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_NE(prop, nullptr);
     zEntSimpleObj_MgrInit();
@@ -174,7 +175,7 @@ TEST_F(Ju01PackTest, TheManagerLeavesTheFallingPropCullableAndUpdatesOnlyPropsTh
 }
 
 TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* room = Find<xBSP>(0x0000000200000008);
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     ASSERT_TRUE(room && prop);
@@ -192,7 +193,7 @@ TEST_F(Ju01PackTest, TheRoomWearsTheModelItsRecordNamesAndShowsItWhenTurnedOn) {
 // level's bodies are never linked to the freed ones of this one.
 TEST_F(Ju01PackTest, ResetsKeepTheNPCBodiesListedAndLeavingTheLevelTakesThemAllOff) {
     gNPCManager.ModulePrepUse(); // the NPC kinds learn that they have bodies, as at the program's start
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     const auto* npc = Find<zNPCBase>(kAlwaysUpdatingNPC);
     ASSERT_TRUE(npc && npc->npcEntity && npc->npcEntity->ogModel) << Captured();
     for (int reset = 0; reset < 2; ++reset) {
@@ -212,7 +213,7 @@ TEST_F(Ju01PackTest, ResetsKeepTheNPCBodiesListedAndLeavingTheLevelTakesThemAllO
 TEST_F(Ju01PackTest, TheLevelLeftLoadsAgainAndEachLeaveGivesTheAssetMemoryBack) {
     gNPCManager.ModulePrepUse(); // the NPC kinds learn that they have bodies, as at the program's start
     for (int load = 0; load < 2; ++load) {
-        ASSERT_TRUE(LoadScene(PackText(), kDemoDir)) << load;
+        ASSERT_TRUE(LoadScene(PackText(), DemoDir())) << load;
         const auto* npc = Find<zNPCBase>(kAlwaysUpdatingNPC);
         ASSERT_TRUE(npc && npc->npcEntity && npc->npcEntity->ogModel) << load;
         Graphics::ClearMovieQueue();
@@ -225,7 +226,7 @@ TEST_F(Ju01PackTest, TheLevelLeftLoadsAgainAndEachLeaveGivesTheAssetMemoryBack) 
 }
 
 TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
-    ASSERT_TRUE(LoadScene(PackText(), kDemoDir));
+    ASSERT_TRUE(LoadScene(PackText(), DemoDir()));
     auto* walkway = Find<xBSP>(0x0000000200000140);
     ASSERT_NE(walkway, nullptr);
     EXPECT_EQ(walkway->baseType, kBSPTypeIndex);
@@ -250,7 +251,6 @@ TEST_F(Ju01PackTest, TheWalkwayIsSafeGroundOfPlainStickyAndSlipperyPatches) {
     }
 }
 
-} // namespace
 
 // Every record of the level behind a model-parameter prefix of one entry, as a user adds it with
 // `fnim`: each loader skips the prefix, so the level makes the objects it makes without it.
@@ -261,7 +261,7 @@ TEST_F(Ju01PackTest, EveryRecordBehindAParameterPrefixMakesTheLevelItMakesWithou
     }
     testing::internal::CaptureStdout();
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Load) | static_cast<uint32_t>(Host::Trace::Ent));
-    const bool loaded = LoadScene(text, kDemoDir);
+    const bool loaded = LoadScene(text, DemoDir());
     auto* prop = Find<zEntSimpleObj>(0x0000000200000007);
     if (prop) zEntSimpleObj_Setup(prop);
     Host::GetHarness().SetTraces(0);
@@ -287,11 +287,13 @@ TEST_F(Ju01PackTest, EveryRecordBehindAParameterPrefixMakesTheLevelItMakesWithou
     const World::CollisionMeshBlobEntity* mesh = World::CollisionMeshOf(walkway->ogModel->mModelArt.protoEnt);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->numSurfaces, 3);
-    auto* timer = Find<xTimer>(kTimer);
-    auto* counter = Find<xCounter>(kCounter);
+    auto* timer = Find<xTimer>(kLevelTimer);
+    auto* counter = Find<xCounter>(kLevelCounter);
     ASSERT_TRUE(timer && counter);
     zEntEvent(Find(0x0000000200000001), static_cast<unsigned int>(xWMLTypesEventID("Scene Begin")), nullptr);
     EXPECT_TRUE(room->ogModel->shown);
     for (int f = 0; f < 4; ++f) xTimerUpdate(timer, globals.sceneCur, 0.25f);
     EXPECT_EQ(counter->count, 1);
 }
+
+} // namespace

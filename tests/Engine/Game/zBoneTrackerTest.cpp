@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kTrackerPi = 3.14159265358979f;
 constexpr float kFrame = 1.0f / 60.0f;
 
 /// Three bones: a neck at (0, 1.5, 0), the head above it, and a hand outside the head range.

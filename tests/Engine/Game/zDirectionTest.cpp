@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr uint64_t kMarker = 0x10;
+constexpr uint64_t kDirectionMarker = 0x10;
 constexpr uint64_t kOtherMarker = 0x11;
 constexpr uint64_t kCurrent = 0x40;
 constexpr uint64_t kWater = 0x41;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDirectionPi = std::numbers::pi_v<float>;
 
 TestRecord Marker(uint64_t id, const std::string& location, const std::string& rotation) {
     return {id, "Direction", 1, "f32 " + location + " " + rotation, "", {}, ""};
@@ -26,11 +26,11 @@ void CountDebugReset(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
 
 class zDirectionTest : public LogicTest {
 protected:
-    zDirection* D(uint64_t id = kMarker) { return Find<zDirection>(id); }
+    zDirection* D(uint64_t id = kDirectionMarker) { return Find<zDirection>(id); }
 };
 
 TEST_F(zDirectionTest, SetupTakesThePlaceAndRotationAndResetUndoesChanges) {
-    ASSERT_TRUE(LoadRecords({Marker(kMarker, "1 2 3", "0.5 0.25 -1")}));
+    ASSERT_TRUE(LoadRecords({Marker(kDirectionMarker, "1 2 3", "0.5 0.25 -1")}));
     zDirection* d = D();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetLocation()->x, 0.0f) << "made without its place until set-up";
@@ -59,12 +59,12 @@ TEST_F(zDirectionTest, TheFacingIsTheAtRowOfTheEulerRotation) {
     const Case cases[] = {
         {0, 0, 0, {0, 0, 1}},
         {0, 0, 1.2f, {0, 0, 1}},              // roll does not change it
-        {kPi / 2, 0, 0, {1, 0, 0}},           // sin yaw cos pitch
-        {0, kPi / 2, 0, {0, -1, 0}},          // -sin pitch
-        {kPi, 0, 0.7f, {0, 0, -1}},           // cos yaw cos pitch
-        {kPi / 6, kPi / 3, 0, {0.25f, -0.8660254f, 0.4330127f}},
+        {kDirectionPi / 2, 0, 0, {1, 0, 0}},           // sin yaw cos pitch
+        {0, kDirectionPi / 2, 0, {0, -1, 0}},          // -sin pitch
+        {kDirectionPi, 0, 0.7f, {0, 0, -1}},           // cos yaw cos pitch
+        {kDirectionPi / 6, kDirectionPi / 3, 0, {0.25f, -0.8660254f, 0.4330127f}},
     };
-    ASSERT_TRUE(LoadRecords({Marker(kMarker, "0 0 0", "0 0 0")}));
+    ASSERT_TRUE(LoadRecords({Marker(kDirectionMarker, "0 0 0", "0 0 0")}));
     zDirection* d = D();
     for (const Case& k : cases) {
         d->SetYaw(k.yaw);
@@ -83,9 +83,9 @@ TEST_F(zDirectionTest, TheFacingIsTheAtRowOfTheEulerRotation) {
 }
 
 TEST_F(zDirectionTest, DebugResetResetsTheMarkerAndTheDevicesThatNameIt) {
-    const std::string current = "u8 1 0 0 0\n  f32 1\n  u64 " + std::to_string(kMarker) + "\n  u32 0 0";
+    const std::string current = "u8 1 0 0 0\n  f32 1\n  u64 " + std::to_string(kDirectionMarker) + "\n  u32 0 0";
     const std::string water = "u8 0 0 0 0\n  u32 0 0\n  f32 1\n  u64 " + std::to_string(kOtherMarker) + "\n  u8 1 0 0 0\n  f32 0 0 0\n  u64 0 0 0";
-    ASSERT_TRUE(LoadRecords({Marker(kMarker, "1 2 3", "0 0 0"), Marker(kOtherMarker, "0 0 0", "0 0 0"), {kCurrent, "Current", 1, current, "", {}, ""},
+    ASSERT_TRUE(LoadRecords({Marker(kDirectionMarker, "1 2 3", "0 0 0"), Marker(kOtherMarker, "0 0 0", "0 0 0"), {kCurrent, "Current", 1, current, "", {}, ""},
                              {kWater, "Water", 1, water, "", {}, ""}}));
     xBase* const devices[] = {Find(kCurrent), Find(kWater)};
     ASSERT_TRUE(devices[0] && devices[1]);

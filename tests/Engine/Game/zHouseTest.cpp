@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr uint64_t kHouse = 0x9401, kRope = 0x9402, kMarker = 0x9403, kOriginMarker = 0x9404;
-constexpr float kDt = 0.1f;
+constexpr uint64_t kHouse = 0x9401, kRope = 0x9402, kHouseMarker = 0x9403, kOriginMarker = 0x9404;
+constexpr float kHouseDt = 0.1f;
 
 // A house at (x, 50, 0) and mass 1.
 TestRecord HouseRecord(float x = 0.0f) {
@@ -50,11 +50,11 @@ protected:
     }
     /// The scene with the house and, unless `withRope` is false, its rope, both set up.
     bool Load(bool withRope = true, int nodes = 4, bool tied = true) {
-        std::vector<TestRecord> records = {HouseRecord(), {kMarker, "Direction", 1, "f32 5 6 7 0 0 0", "", {}, ""},
+        std::vector<TestRecord> records = {HouseRecord(), {kHouseMarker, "Direction", 1, "f32 5 6 7 0 0 0", "", {}, ""},
                                            {kOriginMarker, "Direction", 1, "f32 0 0 0 0 0 0", "", {}, ""}};
         if (withRope) records.push_back(RopeRecord(nodes, tied));
         if (!LoadRecords(records)) return false;
-        Find<zDirection>(kMarker)->Setup();
+        Find<zDirection>(kHouseMarker)->Setup();
         Find<zDirection>(kOriginMarker)->Setup();
         if (withRope && Rope()) zInteractionDevice_Setup(Rope());
         if (House()) zInteractionDevice_Setup(House());
@@ -84,24 +84,24 @@ TEST_F(zHouseTest, FollowsTheHeldEndAtTwentyAndApproachesWithoutOvershoot) {
     ASSERT_NE(house, nullptr);
     ASSERT_EQ(house->dragRope, Rope()) << "the rope ties itself to the house";
     EXPECT_FLOAT_EQ(house->height, 50.0f) << "the house's height above the held end at set-up";
-    house->Update(kDt);
+    house->Update(kHouseDt);
     EXPECT_FLOAT_EQ(house->houseVelocity.x, 20.0f) << "30 units away: 20 x dt a frame";
     EXPECT_FLOAT_EQ(house->houseVelocity.y, 0.0f);
     PlaceHouse(25.0f, 50.0f);
-    house->Update(kDt);
+    house->Update(kHouseDt);
     EXPECT_FLOAT_EQ(house->houseVelocity.x, 5.0f) << "5 left: r x dt a frame";
     PlaceHouse(30.0f, 50.0f);
-    house->Update(kDt);
+    house->Update(kHouseDt);
     EXPECT_FLOAT_EQ(house->houseVelocity.x, 0.0f) << "at the end it stays";
 }
 
 TEST_F(zHouseTest, OneUnitBelowItsKeptHeightItRisesAtOneUnitPerSecond) {
     ASSERT_TRUE(Load());
     PlaceHouse(30.0f, 49.0f);
-    House()->Update(kDt);
+    House()->Update(kHouseDt);
     EXPECT_FLOAT_EQ(House()->houseVelocity.y, 1.0f);
     PlaceHouse(30.0f, 53.0f);
-    House()->Update(kDt);
+    House()->Update(kHouseDt);
     EXPECT_FLOAT_EQ(House()->houseVelocity.y, -3.0f);
 }
 
@@ -130,7 +130,7 @@ TEST_F(zHouseTest, AMoveWithoutAccelerationLandsOnItsTargetExactly) {
     ASSERT_TRUE(Load());
     zHouse* house = House();
     Request(zHouse::kEventMoveToLocation, 100.0f, {0.0f, 51.0f, 0.0f}, false, true);
-    house->Update(kDt);
+    house->Update(kHouseDt);
     EXPECT_FLOAT_EQ(house->houseVelocity.y, 10.0f) << "1 unit over 0.1 s";
     EXPECT_FLOAT_EQ(house->houseVelocity.x, 0.0f);
 }
@@ -138,8 +138,8 @@ TEST_F(zHouseTest, AMoveWithoutAccelerationLandsOnItsTargetExactly) {
 TEST_F(zHouseTest, AHouseWithoutARopeHoldsStillAndSaysSoOnce) {
     ASSERT_TRUE(Load(false));
     Host::GetHarness().ClearCaptured();
-    House()->Update(kDt);
-    House()->Update(kDt);
+    House()->Update(kHouseDt);
+    House()->Update(kHouseDt);
     const std::string out = Host::GetHarness().Captured();
     size_t count = 0;
     for (size_t at = out.find("no drag rope"); at != std::string::npos; at = out.find("no drag rope", at + 1)) ++count;
@@ -197,7 +197,7 @@ TEST_F(zHouseTest, ATiedRopeHasOneStringAndNoHolders) {
     EXPECT_EQ(rope->spring1.numNodes, 4);
     EXPECT_FLOAT_EQ(rope->spring1.force.y, -9.81f);
     EXPECT_EQ(rope->spring1.timesRefined, 10u);
-    rope->Update(kDt);
+    rope->Update(kHouseDt);
     EXPECT_FLOAT_EQ(rope->spring1.last.x, 30.0f) << "the last node is pinned to end B";
 }
 
@@ -210,7 +210,7 @@ TEST_F(zHouseTest, TieToAMarkerAtTheOriginLiftsThePointToHeightOne) {
     ASSERT_TRUE(rope->EndB_GetPosition(end, nullptr));
     EXPECT_FLOAT_EQ(end.x, 0.0f);
     EXPECT_FLOAT_EQ(end.y, 1.0f);
-    const BE<uint64_t> other = kMarker;
+    const BE<uint64_t> other = kHouseMarker;
     rope->HandleEvent(nullptr, zDragRope::kEventTieToMarker, reinterpret_cast<Zozu::EventAny*>(const_cast<BE<uint64_t>*>(&other)));
     ASSERT_TRUE(rope->EndB_GetPosition(end, nullptr));
     EXPECT_FLOAT_EQ(end.z, 7.0f);
@@ -222,7 +222,7 @@ TEST_F(zHouseTest, WithoutAnEndBTheHouseKeepsItsLastTarget) {
     rope->fixedPointB = {0.0f, 0.0f, 0.0f};
     xVec3 end{};
     EXPECT_FALSE(rope->EndB_GetPosition(end, nullptr));
-    House()->Update(kDt);
+    House()->Update(kHouseDt);
     EXPECT_FLOAT_EQ(House()->houseVelocity.x, 20.0f) << "still toward (30, 0, 0)";
 }
 

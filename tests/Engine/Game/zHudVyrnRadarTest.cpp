@@ -13,7 +13,7 @@ namespace zHudVyrnRadarTest {
 
 using namespace zHudVyrnNS;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRadarPi = 3.14159265f;
 
 TEST(HudRadar, PlaneRingsShrinkFrom160At400To80From40000) {
     EXPECT_FLOAT_EQ(RadarPlayerRingSize(400.0f), 160.0f);
@@ -32,7 +32,7 @@ struct TurnCase {
 };
 
 TEST(HudRadar, ArrowsTurnToPointAtThePlane) {
-    const TurnCase cases[] = {{1.0f, 0.0f, 3.0f * kPi / 2.0f}, {-1.0f, 0.0f, kPi / 2.0f}, {0.0f, 1.0f, 2.0f * kPi}, {0.0f, -1.0f, kPi}};
+    const TurnCase cases[] = {{1.0f, 0.0f, 3.0f * kRadarPi / 2.0f}, {-1.0f, 0.0f, kRadarPi / 2.0f}, {0.0f, 1.0f, 2.0f * kRadarPi}, {0.0f, -1.0f, kRadarPi}};
     for (const TurnCase& c : cases) EXPECT_NEAR(RadarArrowRotation(c.x, c.y), c.turn, 1e-5f) << c.x << "," << c.y;
 }
 
@@ -49,7 +49,7 @@ TEST(HudRadar, AnArrowForAPlaneStraightRightSitsAtTheEdgeTurnedThreeQuarters) {
     const xVec2 center{0.0f, 0.0f};
     const xVec3 pos{3.0f, 0.0f, -50000.0f};
     hud.CalcArrowScreenPos(&arrow, &center, &pos);
-    EXPECT_NEAR(arrow.GetRotation(), 3.0f * kPi / 2.0f, 1e-5f);
+    EXPECT_NEAR(arrow.GetRotation(), 3.0f * kRadarPi / 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ(arrow.GetX(), 256.0f);
     EXPECT_FLOAT_EQ(arrow.GetY(), 0.0f);
     EXPECT_FLOAT_EQ(arrow.GetWidth(), 120.0f);

@@ -33,10 +33,10 @@
 namespace {
 
 constexpr uint64_t kDispatcher = 0x10;
-constexpr uint64_t kCounter = 0x11;
+constexpr uint64_t kLifeCounter = 0x11;
 constexpr uint64_t kTimer = 0x12;
 constexpr uint64_t kGroup = 0x13;
-constexpr uint64_t kScript = 0x14;
+constexpr uint64_t kLifeScript = 0x14;
 constexpr uint64_t kPausingTimer = 0x15;
 constexpr uint64_t kPlainCounter = 0x16;
 constexpr int kPersistent = kBaseEnabled | kBaseGlobalPersistent;
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(zSceneLifeTest, TheStartEventsGoToDispatchersFirstThenToEveryObjectButGroupsOneEventAtATime) {
-    WriteScene({Dispatcher(kDispatcher), Counter(kCounter, 1), Group(kGroup, {kCounter})});
+    WriteScene({Dispatcher(kDispatcher), Counter(kLifeCounter, 1), Group(kGroup, {kLifeCounter})});
     ASSERT_TRUE(Enter());
     const auto to = [](uint64_t id, const std::string& event) {
         char text[24];
@@ -99,11 +99,11 @@ TEST_F(zSceneLifeTest, TheStartEventsGoToDispatchersFirstThenToEveryObjectButGro
         gLevelChanged = changed;
         StartTrace(Traces({Host::Trace::Events}));
         ASSERT_TRUE(zGameSetup());
-        std::vector<std::string> expected = {to(kDispatcher, "PreSceneBegin"), to(kCounter, "SceneBegin"), to(kDispatcher, "SceneBegin"),
-                                             to(kCounter, "RoomBegin"),        to(kDispatcher, "RoomBegin"), to(kCounter, "SceneEnter"),
+        std::vector<std::string> expected = {to(kDispatcher, "PreSceneBegin"), to(kLifeCounter, "SceneBegin"), to(kDispatcher, "SceneBegin"),
+                                             to(kLifeCounter, "RoomBegin"),        to(kDispatcher, "RoomBegin"), to(kLifeCounter, "SceneEnter"),
                                              to(kDispatcher, "SceneEnter")};
         if (changed) {
-            expected.push_back(to(kCounter, "LevelBegin"));
+            expected.push_back(to(kLifeCounter, "LevelBegin"));
             expected.push_back(to(kDispatcher, "LevelBegin"));
         }
         EXPECT_EQ(Unsent(StopTrace()), expected) << "level changed " << changed;
@@ -112,7 +112,7 @@ TEST_F(zSceneLifeTest, TheStartEventsGoToDispatchersFirstThenToEveryObjectButGro
 
 // Which objects one frame advances, paused or not, with a cinematic or not.
 TEST_F(zSceneLifeTest, TheFrameWalksTheUpdateListByThePauseRules) {
-    WriteScene({Timer(kTimer, "10", "0"), Timer(kPausingTimer, "10", "0", {}, 1, 1), Script(kScript, false, false), Script(0x17, true, false),
+    WriteScene({Timer(kTimer, "10", "0"), Timer(kPausingTimer, "10", "0", {}, 1, 1), Script(kLifeScript, false, false), Script(0x17, true, false),
                 Script(0x18, false, true)});
     ASSERT_TRUE(Enter());
     static zCinematic cinematic;
@@ -122,13 +122,13 @@ TEST_F(zSceneLifeTest, TheFrameWalksTheUpdateListByThePauseRules) {
         std::vector<uint64_t> advanced;
     };
     const Case cases[] = {
-        {eGameMode_Game, false, {kTimer, kPausingTimer, kScript, 0x17, 0x18}},
+        {eGameMode_Game, false, {kTimer, kPausingTimer, kLifeScript, 0x17, 0x18}},
         {eGameMode_Pause, false, {kPausingTimer, 0x17}},
         {eGameMode_Game, true, {kPausingTimer, 0x18}}, // a cinematic counts as a pause, except for scripts that run in one
     };
-    const std::vector<uint64_t> all = {kTimer, kPausingTimer, kScript, 0x17, 0x18};
+    const std::vector<uint64_t> all = {kTimer, kPausingTimer, kLifeScript, 0x17, 0x18};
     for (uint64_t id : {kTimer, kPausingTimer}) zEntEvent(Find(id), kEventRun, nullptr);
-    for (uint64_t id : {kScript, uint64_t{0x17}, uint64_t{0x18}}) zEntEvent(Find(id), kScriptEventRun, nullptr);
+    for (uint64_t id : {kLifeScript, uint64_t{0x17}, uint64_t{0x18}}) zEntEvent(Find(id), kScriptEventRun, nullptr);
     const auto clock = [](uint64_t id) {
         xBase* b = Find(id);
         return b->typeID == kTimerTypeIndex ? static_cast<xTimer*>(b)->secondsLeft : static_cast<zScript*>(b)->time;
@@ -161,7 +161,7 @@ TEST_F(zSceneLifeTest, TheFrameWalksTheUpdateListByThePauseRules) {
 }
 
 TEST_F(zSceneLifeTest, APendingPortalSwitchesTheGameStateUnlessPaused) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     zGameStateSwitch(eGameState_Playing);
     zPortalPending::Set("/vyrn/levels/level_ju02/ju02");
@@ -194,16 +194,16 @@ TEST_F(zSceneLifeTest, ClearingTheSavedGameClearsTheStoryCounterOnceUnlessLeavin
 // A save reset reads the backup buffer as a game without save data: the flagged objects' state and
 // the defaults of the global state.
 TEST_F(zSceneLifeTest, ASaveResetRestoresTheBackupWithTheDefaults) {
-    WriteScene({Counter(kCounter, 1, {}, kPersistent)});
+    WriteScene({Counter(kLifeCounter, 1, {}, kPersistent)});
     ASSERT_TRUE(Enter());
-    Find<xCounter>(kCounter)->count = 4;
+    Find<xCounter>(kLifeCounter)->count = 4;
     zSceneSave(globals.sceneCur, false);
     xSerialSetBackUpBuffer();
-    Find<xCounter>(kCounter)->count = 9;
+    Find<xCounter>(kLifeCounter)->count = 9;
     zSceneSave(globals.sceneCur, false);
     globals.gameTimer = 1234;
     zSaveReset();
-    EXPECT_EQ(Find<xCounter>(kCounter)->count, 4);
+    EXPECT_EQ(Find<xCounter>(kLifeCounter)->count, 4);
     EXPECT_EQ(globals.gameTimer, 0);
     EXPECT_TRUE(globals.timeGameAfterPortal);
     EXPECT_FALSE(TRC::trcModule->saveLoad.lastRequestSucceeded);
@@ -211,15 +211,15 @@ TEST_F(zSceneLifeTest, ASaveResetRestoresTheBackupWithTheDefaults) {
 }
 
 TEST_F(zSceneLifeTest, AResetPutsObjectsBackAndSendsResetToEveryTypeWithoutItsOwnButGroups) {
-    WriteScene({Counter(kCounter, 3), Timer(kTimer, "4", "0"), Group(kGroup, {kCounter})});
+    WriteScene({Counter(kLifeCounter, 3), Timer(kTimer, "4", "0"), Group(kGroup, {kLifeCounter})});
     ASSERT_TRUE(Enter());
     zSceneSetup();
-    Find<xCounter>(kCounter)->count = 9;
+    Find<xCounter>(kLifeCounter)->count = 9;
     const int resets = numResets;
     StartTrace(Traces({Host::Trace::Events, Host::Trace::Scene}));
     zSceneReset();
     const std::vector<std::string> lines = StopTrace();
-    EXPECT_EQ(Find<xCounter>(kCounter)->count, 3);
+    EXPECT_EQ(Find<xCounter>(kLifeCounter)->count, 3);
     EXPECT_EQ(numResets, resets + 1);
     EXPECT_EQ(Starting(lines, "scene "), (std::vector<std::string>{"scene TEST save 1", "scene TEST load 1", "scene TEST reset " + std::to_string(resets + 1)}));
     const std::vector<std::string> forced = [&] {
@@ -234,10 +234,10 @@ TEST_F(zSceneLifeTest, AResetPutsObjectsBackAndSendsResetToEveryTypeWithoutItsOw
 // Leaving a scene and entering it again, as a forced portal to itself does: objects flagged global
 // persistent come back with their state, the others as their records make them.
 TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
-    WriteScene({Counter(kCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Counter(kPlainCounter, 1)});
+    WriteScene({Counter(kLifeCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Counter(kPlainCounter, 1)});
     ASSERT_TRUE(Enter());
     zSceneSetup();
-    Find<xCounter>(kCounter)->count = 7;
+    Find<xCounter>(kLifeCounter)->count = 7;
     Find<xCounter>(kPlainCounter)->count = 8;
     zEntEvent(Find(kTimer), kEventRun, nullptr);
     zSceneUpdate(1.25f);
@@ -251,7 +251,7 @@ TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
     // Counter: enabled bit, state and count (25 bits); timer: enabled bit, state and seconds (41).
     EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST exit", "scene TEST save 67", "scene TEST init objects 3 maxbombs 20 idledelay 5 lodfade 4",
                                                      "scene TEST load 67", "scene TEST setup"}));
-    EXPECT_EQ(Find<xCounter>(kCounter)->count, 7);
+    EXPECT_EQ(Find<xCounter>(kLifeCounter)->count, 7);
     EXPECT_EQ(Find<xTimer>(kTimer)->state, 1);
     EXPECT_EQ(Find<xTimer>(kTimer)->secondsLeft, 3.75f);
     EXPECT_EQ(Find<xCounter>(kPlainCounter)->count, 1) << "an unflagged object is back at its record's value";
@@ -260,7 +260,7 @@ TEST_F(zSceneLifeTest, LeavingAndEnteringKeepsTheFlaggedObjectsState) {
 // A scene takes its memory in a level of its own and its exit gives the level back: a second visit
 // leaves the console's heaps as the first one left them.
 TEST_F(zSceneLifeTest, EachVisitOfTheSceneGivesBackTheMemoryItTook) {
-    WriteScene({Counter(kCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Script(kScript, false, false)});
+    WriteScene({Counter(kLifeCounter, 1, {}, kPersistent), Timer(kTimer, "5", "0", {}, kPersistent), Script(kLifeScript, false, false)});
     const auto heapFree = [] {
         return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
     };
@@ -282,10 +282,10 @@ TEST_F(zSceneLifeTest, EachVisitOfTheSceneGivesBackTheMemoryItTook) {
 TEST_F(zSceneLifeTest, EachFlaggedTypeSavesAndLoadsItsOwnState) {
     WriteScene({{0x31, "Conditional", kPersistent, "u64 0\n  u32 0 0 0\n  pad 4", "", {}, ""}, {0x32, "Dispatcher", kPersistent, "", "", {}, ""},
                 {0x33, "Group", kPersistent, "u16 0 0", "pad 4\n  u64 0", {}, ""}, {0x34, "Reference", kPersistent, "u64 17", "", {}, ""},
-                Counter(kCounter, 5, {}, kPersistent), Counter(kPlainCounter, 6)});
+                Counter(kLifeCounter, 5, {}, kPersistent), Counter(kPlainCounter, 6)});
     ASSERT_TRUE(Enter());
     auto* reference = Find<zReference>(0x34);
-    ASSERT_EQ(reference->current, Find(kCounter)) << "a reference holds its record's target from the start";
+    ASSERT_EQ(reference->current, Find(kLifeCounter)) << "a reference holds its record's target from the start";
     for (uint64_t id : {0x31, 0x32, 0x33}) zEntEvent(Find(id), kEventDisable, nullptr);
     StartTrace(Traces({Host::Trace::Scene}));
     zSceneSave(globals.sceneCur, false);
@@ -296,15 +296,15 @@ TEST_F(zSceneLifeTest, EachFlaggedTypeSavesAndLoadsItsOwnState) {
     EXPECT_EQ(StopTrace(), (std::vector<std::string>{"scene TEST save 94", "scene TEST load 94"}));
     for (uint64_t id : {0x31, 0x32, 0x33}) EXPECT_FALSE(Find(id)->IsEnabled()) << id;
     EXPECT_TRUE(Find(0x33)->baseFlags & kBaseIsGroup) << "a loaded group is a group";
-    EXPECT_EQ(reference->current, Find(kCounter));
+    EXPECT_EQ(reference->current, Find(kLifeCounter));
 }
 
 TEST_F(zSceneLifeTest, ASavedGlobalCountThatDiffersReadsOnlyTheObjectsBothHave) {
     // Global persistent objects come from the bulk scene; these three stand in for them.
-    WriteScene({Counter(kCounter, 1), Counter(kPlainCounter, 2), Counter(0x17, 3)});
+    WriteScene({Counter(kLifeCounter, 1), Counter(kPlainCounter, 2), Counter(0x17, 3)});
     ASSERT_TRUE(Enter());
     zScene* scene = globals.sceneCur;
-    xBase* three[] = {Find(kCounter), Find(kPlainCounter), Find(0x17)};
+    xBase* three[] = {Find(kLifeCounter), Find(kPlainCounter), Find(0x17)};
     scene->global_persistant = three;
     scene->num_global_persistant = 3;
     for (int i = 0; i < 3; ++i) static_cast<xCounter*>(three[i])->count = static_cast<int16_t>(10 + i);
@@ -328,7 +328,7 @@ TEST_F(zSceneLifeTest, ASavedGlobalCountThatDiffersReadsOnlyTheObjectsBothHave) 
 }
 
 TEST_F(zSceneLifeTest, APortalToTheSameSceneMovesThePlayersUnlessForced) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     StartTrace(Traces({Host::Trace::Scene}));
     // A move within the scene takes the portal's camera to start from: none for a scene path.
@@ -355,7 +355,7 @@ TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMi
     const auto marker = [](uint64_t id, const std::string& at, const std::string& yaw) {
         return TestRecord{id, "Direction", 1, "f32 " + at + "\n  f32 " + yaw + " 0 0", "", {}, ""};
     };
-    WriteScene({marker(0x21, "1 2 3", "1.5707964"), marker(0x22, "4 5 6", "0"), Counter(kCounter, 0)});
+    WriteScene({marker(0x21, "1 2 3", "1.5707964"), marker(0x22, "4 5 6", "0"), Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     zSceneSetup(); // markers take their places from their records
     LifePlayer players[kMaxPlayers];
@@ -368,7 +368,7 @@ TEST_F(zSceneLifeTest, PlayersGoToTheirMarkersOneEachAndStayWhereTheirMarkerIsMi
     globals.players.numPlayers = kMaxPlayers;
     for (zPlayer& p : players) p.position[0] = p.position[1] = p.position[2] = -1.0f;
     // Five ids for four players: the fifth has no one to place; the counter is no marker.
-    const uint64_t ids[] = {0x21, 0x22, kCounter, 0x21, 0x22};
+    const uint64_t ids[] = {0x21, 0x22, kLifeCounter, 0x21, 0x22};
     zScenePlacePlayers(ids, 5);
     const float expected[kMaxPlayers][3] = {{1, 2, 3}, {4, 5, 6}, {-1, -1, -1}, {1, 2, 3}};
     for (int i = 0; i < kMaxPlayers; ++i) {
@@ -402,7 +402,7 @@ TEST_F(zSceneLifeTest, AResetResetsEveryPlayerAndTakesTheThirdAndFourthOutOfPlay
         char scene[5];
         bool extrasInPlay;
     } cases[] = {{"TEST", false}, {"DG05", true}};
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     for (const Case& c : cases) {
         ASSERT_TRUE(Enter(zSceneIdOf(c.scene)));
         LifePlayer players[kMaxPlayers];
@@ -428,7 +428,7 @@ TEST_F(zSceneLifeTest, AResetResetsEveryPlayerAndTakesTheThirdAndFourthOutOfPlay
 // The party's part of the scene's save is its maximum health and its inventory; the health itself
 // is not kept, and never stays above a loaded maximum.
 TEST_F(zSceneLifeTest, TheSceneKeepsThePartysMaximumHealthAndInventoryButNotItsHealth) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     zScene* scene = globals.sceneCur;
     const float saved[] = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
@@ -460,7 +460,7 @@ TEST_F(zSceneLifeTest, TheSceneKeepsThePartysMaximumHealthAndInventoryButNotItsH
 // A load leaves every viewport's camera stick as the game sets it: vertical inversion off,
 // horizontal inversion on.
 TEST_F(zSceneLifeTest, ALoadSetsEveryViewportsCameraInversion) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     zViewportSetInvertCameraControlVertical(-1, true);
     zViewportSetInvertCameraControlHorizontal(-1, false);
@@ -476,7 +476,7 @@ TEST_F(zSceneLifeTest, ALoadSetsEveryViewportsCameraInversion) {
 // Without save data the primary player's controller rumbles by its own vibration option; the other
 // controllers keep theirs. With save data the saved option is every controller's.
 TEST_F(zSceneLifeTest, ALoadWithoutASaveAppliesThePrimaryPlayersVibrationOption) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     xRumble::Manager* rumble = xRumble::Manager::Get();
     bool& saved = TRC::trcModule->saveLoad.lastRequestSucceeded;
@@ -556,7 +556,7 @@ public:
 };
 
 TEST_F(zSceneLifeTest, LeavingTheSceneTellsEachPlayerFirstAndExitsItAfterTheObjects) {
-    WriteScene({Counter(kCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0)});
     ASSERT_TRUE(Enter());
     ExitRecordingPlayer players[2];
     xEntFrame frames[2] = {};
@@ -575,7 +575,7 @@ TEST_F(zSceneLifeTest, LeavingTheSceneTellsEachPlayerFirstAndExitsItAfterTheObje
 }
 
 TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheRequestor) {
-    WriteScene({Counter(kCounter, 0, {}, kPersistent), Counter(kPlainCounter, 0)});
+    WriteScene({Counter(kLifeCounter, 0, {}, kPersistent), Counter(kPlainCounter, 0)});
     ASSERT_TRUE(Enter());
     TRC::trcModule->saveLoad.saveEnabled = false;
     globals.autoSaveRequestor = Find(kPlainCounter);
@@ -588,7 +588,7 @@ TEST_F(zSceneLifeTest, AnAutosaveThatMayNotSaveStillStoresTheSceneAndAnswersTheR
 }
 
 TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
-    WriteScene({Counter(kCounter, 0, {}, kPersistent)});
+    WriteScene({Counter(kLifeCounter, 0, {}, kPersistent)});
     ASSERT_TRUE(Enter());
     TRC::trcModule->saveLoad.saveEnabled = true;
     globals.autoSaveSlot = 1;
@@ -611,7 +611,7 @@ TEST_F(zSceneLifeTest, TheShutDownWaitsForARequestBeingServedAndSavesOnlyOnce) {
 }
 
 TEST_F(zSceneLifeTest, ASceneWithoutASerializerAreaIsReportedNotDropped) {
-    WriteScene({Counter(kCounter, 0, {}, kPersistent)});
+    WriteScene({Counter(kLifeCounter, 0, {}, kPersistent)});
     ASSERT_TRUE(Enter());
     // Every spare area taken by other scenes.
     for (uint32_t i = 0; XSER_get_client(0x41000000 + i) != nullptr; ++i) {

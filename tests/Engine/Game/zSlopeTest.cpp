@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint64_t kSlope = 0x5100, kCurve = 0x5200, kAICurve = 0x5201, kMissing = 0x5999;
+constexpr uint64_t kSlope = 0x5100, kCurve = 0x5200, kAICurve = 0x5201, kSlopeMissing = 0x5999;
 
 // A straight curve of one segment, 100 long down +z.
 std::string SlopeCurveBlob(uint64_t uid) {
@@ -69,7 +69,7 @@ TEST_F(zSlopeTest, ASlopeTakesItsValuesFromItsRecordAndTriggerIdsThatNameNothing
 }
 
 TEST_F(zSlopeTest, ATriggerTablePastTheBlobsEndIsRefusedAndAMissingCurveLeavesTheSlopeUnusable) {
-    ASSERT_TRUE(Load({SlopeRecord(kSlope, 100000, "1"), SlopeRecord(kSlope + 1, 0, "0", kMissing)}));
+    ASSERT_TRUE(Load({SlopeRecord(kSlope, 100000, "1"), SlopeRecord(kSlope + 1, 0, "0", kSlopeMissing)}));
     EXPECT_EQ(Find(kSlope), nullptr) << "refused";
     auto* curveless = Find<zSlope>(kSlope + 1);
     ASSERT_NE(curveless, nullptr);

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr uint64_t kBoard = 0x9300, kChargeBoard = 0x9301, kLostBoard = 0x9302, kCharacter = 0x9310, kSet = 0x77;
+constexpr uint64_t kSpringBoard = 0x9300, kChargeBoard = 0x9301, kLostBoard = 0x9302, kCharacter = 0x9310, kSet = 0x77;
 
 // A board at (1, 2, 3) turned 0.5 in yaw, of type `type`, launching at `angle` degrees of pitch and 45 of yaw.
-TestRecord BoardRecord(uint64_t id, uint64_t character, int type, const char* angle = "90") {
+TestRecord SpringboardRecord(uint64_t id, uint64_t character, int type, const char* angle = "90") {
     return {id,
             "Springboard",
             1,
@@ -44,9 +44,9 @@ protected:
     bool Load() {
         // The character: no model prototype, and the animation set kSet at 64.
         return LoadRecords({{kCharacter, "CharacterAssets", 1, "", "", {}, ""},
-                            BoardRecord(kBoard, kCharacter, 0),
-                            BoardRecord(kChargeBoard, kCharacter, 1, "120"),
-                            BoardRecord(kLostBoard, 0x9999, 0)});
+                            SpringboardRecord(kSpringBoard, kCharacter, 0),
+                            SpringboardRecord(kChargeBoard, kCharacter, 1, "120"),
+                            SpringboardRecord(kLostBoard, 0x9999, 0)});
     }
     bool LoadRecords(const std::vector<TestRecord>& records) {
         std::string description = "domain logic\nparcel P\n";
@@ -136,7 +136,7 @@ TEST_F(zSpringboardTest, OneTableOfFourStatesAndSevenTransitionsServesEveryBoard
 
 TEST_F(zSpringboardTest, TheTestsReadTheBoardsStateAndTheCallbacksWriteIt) {
     ASSERT_TRUE(Load());
-    auto* board = Find<zSpringboard>(kBoard);
+    auto* board = Find<zSpringboard>(kSpringBoard);
     auto* charge = Find<zSpringboard>(kChargeBoard);
     ASSERT_NE(board, nullptr);
     ASSERT_NE(charge, nullptr);
@@ -168,7 +168,7 @@ TEST_F(zSpringboardTest, TheTestsReadTheBoardsStateAndTheCallbacksWriteIt) {
 
 TEST_F(zSpringboardTest, ABoardFromItsRecordHasItsCharactersModelItsAnglesAndItsPlace) {
     ASSERT_TRUE(Load());
-    auto* board = Find<zSpringboard>(kBoard);
+    auto* board = Find<zSpringboard>(kSpringBoard);
     auto* charge = Find<zSpringboard>(kChargeBoard);
     auto* lost = Find<zSpringboard>(kLostBoard);
     ASSERT_NE(board, nullptr);
@@ -198,7 +198,7 @@ TEST_F(zSpringboardTest, ABoardFromItsRecordHasItsCharactersModelItsAnglesAndIts
 
 TEST_F(zSpringboardTest, ResetPutsTheBoardBackAndTheEventsShowHideAndSwitchCollisions) {
     ASSERT_TRUE(Load());
-    auto* board = Find<zSpringboard>(kBoard);
+    auto* board = Find<zSpringboard>(kSpringBoard);
     ASSERT_NE(board->ogModel, nullptr);
     xModelMat(board->ogModel)->pos = {9.0f, 9.0f, 9.0f};
     board->chkby = 0;
@@ -233,8 +233,8 @@ TEST_F(zSpringboardTest, ABoardWhoseSetHasATableGetsAnAnimationPlayerThatIdles) 
     ASSERT_NE(table, nullptr);
     // The scene's animation players, as a scene start makes them before its packs load.
     xAnimPoolInit(&globals.sceneCur->mempool, 2, 1, 1, 0);
-    const auto* record = static_cast<Zozu::Springboard*>(World::GetEntityManager()->FindAsset(kBoard));
-    auto* board = World::xOGEntityNew<zSpringboard>(World::GetEntityManager()->FindHandle(kBoard));
+    const auto* record = static_cast<Zozu::Springboard*>(World::GetEntityManager()->FindAsset(kSpringBoard));
+    auto* board = World::xOGEntityNew<zSpringboard>(World::GetEntityManager()->FindHandle(kSpringBoard));
     ASSERT_NE(board, nullptr);
     board->Init(record);
     ASSERT_NE(board->ogModel, nullptr);

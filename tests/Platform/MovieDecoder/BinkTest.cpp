@@ -14,7 +14,7 @@
 namespace {
 
 // A bump allocator over a fixed arena that records what it was asked.
-struct Arena {
+struct MovieArena {
     alignas(32) unsigned char bytes[64 * 1024];
     size_t used = 0;
     size_t limit = sizeof bytes;

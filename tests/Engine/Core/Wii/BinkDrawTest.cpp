@@ -5,6 +5,7 @@
 #include "Platform/Console/GX/GX.h"
 #include "Platform/Host/PngFile.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "SourceTree.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ TEST_F(BinkDrawTest, AGradientFrameMatchesItsGoldenPicture) {
     Draw_Bink_textures(set, kW, kH, 80.0f, 60.0f, 4.0f, 4.0f, 1.0f);
     const std::vector<uint8_t> rgb = Screen();
     char path[1024];
-    std::snprintf(path, sizeof path, "%s/tests/Engine/Core/Wii/golden/movie_frame.png", VYRN_SOURCE_DIR);
+    std::snprintf(path, sizeof path, "%s/tests/Engine/Core/Wii/golden/movie_frame.png", SourceTreeDir());
     if (std::getenv("VYRN_WRITE_GOLDEN")) {
         ASSERT_TRUE(Host::WritePngRgb(path, 640, 480, rgb.data()));
         return;

@@ -16,14 +16,14 @@ namespace {
 constexpr uint64_t kMpA = 0x51, kMpB = 0x52, kMpC = 0x53;
 constexpr uint64_t kMover = 0x7777;
 
-struct Node {
+struct MPNode {
     uint64_t id;
     xVec3 pos;
     std::vector<uint64_t> children;
     int flags = Zozu::kMovePointOn;
 };
 
-TestRecord NodeRecord(const Node& p) {
+TestRecord NodeRecord(const MPNode& p) {
     std::ostringstream before;
     before << "f32 " << p.pos.x << " " << p.pos.y << " " << p.pos.z << "\n  u16 1 " << p.flags << "\n  f32 0 0\n  u8 0 0 0 0\n  f32 0 0 0 0 0\n  ";
     std::string tail;
@@ -39,9 +39,9 @@ TestRecord NodeRecord(const Node& p) {
 
 class xEntMPTest : public LogicTest {
 protected:
-    bool Network(const std::vector<Node>& nodes) {
+    bool Network(const std::vector<MPNode>& nodes) {
         std::vector<TestRecord> records;
-        for (const Node& n : nodes) records.push_back(NodeRecord(n));
+        for (const MPNode& n : nodes) records.push_back(NodeRecord(n));
         if (!LoadRecords(records)) return false;
         xSceneMovePointSetup(globals.sceneCur);
         return true;

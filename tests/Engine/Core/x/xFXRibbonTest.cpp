@@ -11,7 +11,7 @@
 
 namespace {
 
-using Node = xFXRibbon::curve_node;
+using RibbonNode = xFXRibbon::curve_node;
 
 class xFXRibbonTest : public RibbonSceneTest {
 protected:
@@ -150,10 +150,10 @@ TEST_F(xFXRibbonTest, ThirtyTwoRibbonsHoldRecordsAndTheThirtyThirdIgnoresItsJoin
 }
 
 TEST_F(xFXRibbonTest, CurvesOfNoneOrOneNodeAndNodesAtOneTimeGiveSoundColoursAndWidths) {
-    const Node one[1] = {{0.0f, {10, 20, 30, 40}, 2.0f}};
-    const Node equal[3] = {{0.0f, {0, 0, 0, 0}, 1.0f}, {0.5f, {100, 100, 100, 100}, 3.0f}, {0.5f, {200, 200, 200, 200}, 5.0f}};
+    const RibbonNode one[1] = {{0.0f, {10, 20, 30, 40}, 2.0f}};
+    const RibbonNode equal[3] = {{0.0f, {0, 0, 0, 0}, 1.0f}, {0.5f, {100, 100, 100, 100}, 3.0f}, {0.5f, {200, 200, 200, 200}, 5.0f}};
     struct Case {
-        const Node* curve;
+        const RibbonNode* curve;
         int32_t size;
         uint32_t ageMs;
         xColor color;

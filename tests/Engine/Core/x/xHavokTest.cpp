@@ -1,5 +1,6 @@
 #include "Engine/Core/x/xHavok.h"
 #include "Source/Engine/Physics/PhysicsData.h"
+#include "SourceTree.h"
 #include "TestSupport.h"
 #include "tools/PackDescription.h"
 #include "tools/PhysicsDataWriter.h"
@@ -60,7 +61,7 @@ TEST_F(xHavokTest, ADataSizeOfZeroLeavesBothOutputsAlone) {
 
 // The demo's floor: one fixed body of the quad's two upward triangles, on the fixed layer.
 TEST_F(xHavokTest, TheDemoFloorsCollisionMeshHoldsAFixedTriangleMeshBodyOnTheFixedLayer) {
-    const std::string demo = VYRN_SOURCE_DIR "/demo";
+    const std::string demo = std::string(SourceTreeDir()) + "/demo";
     std::ifstream file(demo + "/ju01.pack.txt");
     std::stringstream text;
     text << file.rdbuf();

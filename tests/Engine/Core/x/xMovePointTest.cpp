@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint64_t kA = 0x41, kB = 0x42, kC = 0x43, kD = 0x44, kE = 0x45;
+constexpr uint64_t kMovePointA = 0x41, kMovePointB = 0x42, kMovePointC = 0x43, kD = 0x44, kE = 0x45;
 constexpr uint64_t kNobody = 0x99;
 
 struct Point {
@@ -59,13 +59,13 @@ protected:
 };
 
 TEST_F(xMovePointTest, AChildIdNamingNothingIsSkippedAndTheOthersStayInOrder) {
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kNobody, kC}}, {kB, {1, 0, 0}, {}, 2}, {kC, {2, 0, 0}, {}, 5}}));
-    EXPECT_EQ(Children(kA), (std::vector<uint64_t>{kB, kC}));
-    EXPECT_EQ(P(kA)->nodeWeightSum, 7u);
-    ASSERT_EQ(P(kB)->numParents, 1u);
-    EXPECT_EQ(P(kB)->parents[0], P(kA));
-    EXPECT_EQ(P(kC)->parents[0], P(kA));
-    EXPECT_EQ(P(kA)->numParents, 0u);
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kNobody, kMovePointC}}, {kMovePointB, {1, 0, 0}, {}, 2}, {kMovePointC, {2, 0, 0}, {}, 5}}));
+    EXPECT_EQ(Children(kMovePointA), (std::vector<uint64_t>{kMovePointB, kMovePointC}));
+    EXPECT_EQ(P(kMovePointA)->nodeWeightSum, 7u);
+    ASSERT_EQ(P(kMovePointB)->numParents, 1u);
+    EXPECT_EQ(P(kMovePointB)->parents[0], P(kMovePointA));
+    EXPECT_EQ(P(kMovePointC)->parents[0], P(kMovePointA));
+    EXPECT_EQ(P(kMovePointA)->numParents, 0u);
 }
 
 TEST_F(xMovePointTest, TheNextPointIsDrawnByWeight) {
@@ -74,13 +74,13 @@ TEST_F(xMovePointTest, TheNextPointIsDrawnByWeight) {
         uint32_t draw;
         uint64_t chosen;
     };
-    const Case cases[] = {{0, kB}, {1, kC}, {2, kC}, {3, kD}, {5, kD}, {6, kB}, {13, kC}};
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {3, 4, 0}, {}, 1}, {kC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
+    const Case cases[] = {{0, kMovePointB}, {1, kMovePointC}, {2, kMovePointC}, {3, kD}, {5, kD}, {6, kMovePointB}, {13, kMovePointC}};
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kMovePointC, kD}}, {kMovePointB, {3, 4, 0}, {}, 1}, {kMovePointC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         Feed({c.draw});
         xMovePoint* out = nullptr;
-        P(kA)->GetRandomChildren(&out, nullptr, nullptr);
+        P(kMovePointA)->GetRandomChildren(&out, nullptr, nullptr);
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(out->id, c.chosen);
     }
@@ -88,7 +88,7 @@ TEST_F(xMovePointTest, TheNextPointIsDrawnByWeight) {
 
 TEST_F(xMovePointTest, TheDirectionToTheChosenPointAndItsDistance) {
     // B at distance 5, C at distance exactly 1 (written unchanged), D on top of A (up, distance 0).
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {3, 4, 0}, {}, 1}, {kC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kMovePointC, kD}}, {kMovePointB, {3, 4, 0}, {}, 1}, {kMovePointC, {0, 0, 1}, {}, 2}, {kD, {0, 0, 0}, {}, 3}}));
     struct Case {
         uint32_t draw;
         float distance;
@@ -100,7 +100,7 @@ TEST_F(xMovePointTest, TheDirectionToTheChosenPointAndItsDistance) {
         Feed({c.draw});
         xMovePoint* out = nullptr;
         xVec3 dir{};
-        EXPECT_FLOAT_EQ(P(kA)->GetRandomChildren(&out, nullptr, &dir), c.distance);
+        EXPECT_FLOAT_EQ(P(kMovePointA)->GetRandomChildren(&out, nullptr, &dir), c.distance);
         EXPECT_NEAR(dir.x, c.dir.x, 1e-6f);
         EXPECT_NEAR(dir.y, c.dir.y, 1e-6f);
         EXPECT_NEAR(dir.z, c.dir.z, 1e-6f);
@@ -108,26 +108,26 @@ TEST_F(xMovePointTest, TheDirectionToTheChosenPointAndItsDistance) {
 }
 
 TEST_F(xMovePointTest, WeightsSummingToZeroChooseTheLastAcceptableChild) {
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC, kD}}, {kB, {1, 0, 0}, {}, 0}, {kC, {2, 0, 0}, {}, 0}, {kD, {3, 0, 0}, {}, 0, 0}}));
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kMovePointC, kD}}, {kMovePointB, {1, 0, 0}, {}, 0}, {kMovePointC, {2, 0, 0}, {}, 0}, {kD, {3, 0, 0}, {}, 0, 0}}));
     // D is off, so C is the last acceptable child; with C the previous option, B.
     Feed({12345, 12345});
     xMovePoint* out = nullptr;
-    P(kA)->GetRandomChildren(&out, nullptr, nullptr);
+    P(kMovePointA)->GetRandomChildren(&out, nullptr, nullptr);
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->id, kC);
-    P(kA)->GetRandomChildren(&out, P(kC), nullptr);
+    EXPECT_EQ(out->id, kMovePointC);
+    P(kMovePointA)->GetRandomChildren(&out, P(kMovePointC), nullptr);
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->id, kB);
+    EXPECT_EQ(out->id, kMovePointB);
 }
 
 TEST_F(xMovePointTest, NoAcceptableChildChoosesNothing) {
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {1, 0, 0}, {}, 1, 0}, {kC, {0, 0, 0}, {}}}));
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB}}, {kMovePointB, {1, 0, 0}, {}, 1, 0}, {kMovePointC, {0, 0, 0}, {}}}));
     Feed({0, 0});
-    xMovePoint* out = P(kA);
-    EXPECT_FLOAT_EQ(P(kA)->GetRandomChildren(&out, nullptr, nullptr), 0.0f);
+    xMovePoint* out = P(kMovePointA);
+    EXPECT_FLOAT_EQ(P(kMovePointA)->GetRandomChildren(&out, nullptr, nullptr), 0.0f);
     EXPECT_EQ(out, nullptr);
-    out = P(kA);
-    EXPECT_FLOAT_EQ(P(kC)->GetRandomChildren(&out, nullptr, nullptr), 0.0f) << "no children";
+    out = P(kMovePointA);
+    EXPECT_FLOAT_EQ(P(kMovePointC)->GetRandomChildren(&out, nullptr, nullptr), 0.0f) << "no children";
     EXPECT_EQ(out, nullptr);
 }
 
@@ -135,14 +135,14 @@ TEST_F(xMovePointTest, ConsecutiveControlPointsCycleTheirIndicesOneTwoZero) {
     const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
     Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Motion));
     testing::internal::CaptureStdout();
-    const bool loaded = LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {1, 1, 0}, {kC}, 1, ctl}, {kC, {2, 1, 0}, {kD}, 1, ctl},
+    const bool loaded = LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB}}, {kMovePointB, {1, 1, 0}, {kMovePointC}, 1, ctl}, {kMovePointC, {2, 1, 0}, {kD}, 1, ctl},
                                       {kD, {3, 0, 0}, {kE}, 1, ctl}, {kE, {4, 0, 0}, {}}});
     const std::string out = testing::internal::GetCapturedStdout();
     Host::GetHarness().SetTraces(0);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(P(kA)->bezIndex, 0);
-    EXPECT_EQ(P(kB)->bezIndex, 1);
-    EXPECT_EQ(P(kC)->bezIndex, 2);
+    EXPECT_EQ(P(kMovePointA)->bezIndex, 0);
+    EXPECT_EQ(P(kMovePointB)->bezIndex, 1);
+    EXPECT_EQ(P(kMovePointC)->bezIndex, 2);
     EXPECT_EQ(P(kD)->bezIndex, 0);
     EXPECT_EQ(out, "motion movepoint 0x0000000000000041 children 1\n"
                    "motion movepoint 0x0000000000000042 children 1 ctl 1\n"
@@ -150,7 +150,7 @@ TEST_F(xMovePointTest, ConsecutiveControlPointsCycleTheirIndicesOneTwoZero) {
                    "motion movepoint 0x0000000000000044 children 1 ctl 0\n"
                    "motion movepoint 0x0000000000000045 children 0\n");
     // The leg from A: control points B and C, ending at D, its arc table built.
-    const xSpline3* leg = P(kB)->spl;
+    const xSpline3* leg = P(kMovePointB)->spl;
     ASSERT_NE(leg, nullptr);
     EXPECT_EQ(leg->type, kSplineBezier);
     EXPECT_EQ(leg->N, 1u);
@@ -162,13 +162,13 @@ TEST_F(xMovePointTest, ConsecutiveControlPointsCycleTheirIndicesOneTwoZero) {
     xSpline3_EvalSeg(leg, 0.5f, 0, &mid);
     EXPECT_FLOAT_EQ(mid.x, 1.5f);
     EXPECT_FLOAT_EQ(mid.y, 0.75f);
-    EXPECT_EQ(P(kC)->spl, nullptr);
+    EXPECT_EQ(P(kMovePointC)->spl, nullptr);
 }
 
 TEST_F(xMovePointTest, OneControlPointRaisesItsQuadraticLegToACubic) {
     const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB}}, {kB, {3, 3, 0}, {kC}, 1, ctl}, {kC, {6, 0, 0}, {}}}));
-    const xSpline3* leg = P(kB)->spl;
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB}}, {kMovePointB, {3, 3, 0}, {kMovePointC}, 1, ctl}, {kMovePointC, {6, 0, 0}, {}}}));
+    const xSpline3* leg = P(kMovePointB)->spl;
     ASSERT_NE(leg, nullptr);
     // Inner points 2/3 of the way to the control point from either end.
     EXPECT_FLOAT_EQ(leg->p12[0].x, 2.0f);
@@ -180,27 +180,27 @@ TEST_F(xMovePointTest, OneControlPointRaisesItsQuadraticLegToACubic) {
 TEST_F(xMovePointTest, ControlPointsThatCannotCarryACurveLoseTheirFlag) {
     const int ctl = Zozu::kMovePointOn | Zozu::kMovePointSplineControl;
     // A closed loop B -> C -> B of control points; D with two children; E with two parents.
-    ASSERT_TRUE(LoadAndSetUp({{kB, {0, 0, 0}, {kC}, 1, ctl}, {kC, {1, 0, 0}, {kB}, 1, ctl}, {kD, {0, 5, 0}, {kA, kE}, 1, ctl},
-                              {kA, {1, 5, 0}, {kE}}, {kE, {2, 5, 0}, {kA}, 1, ctl}}));
-    EXPECT_FALSE(P(kB)->splineControl) << "the loop is detected at the first point set up";
-    EXPECT_EQ(P(kB)->bezIndex, 0);
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointB, {0, 0, 0}, {kMovePointC}, 1, ctl}, {kMovePointC, {1, 0, 0}, {kMovePointB}, 1, ctl}, {kD, {0, 5, 0}, {kMovePointA, kE}, 1, ctl},
+                              {kMovePointA, {1, 5, 0}, {kE}}, {kE, {2, 5, 0}, {kMovePointA}, 1, ctl}}));
+    EXPECT_FALSE(P(kMovePointB)->splineControl) << "the loop is detected at the first point set up";
+    EXPECT_EQ(P(kMovePointB)->bezIndex, 0);
     EXPECT_FALSE(P(kD)->splineControl);
     EXPECT_FALSE(P(kE)->splineControl);
-    EXPECT_EQ(P(kB)->spl, nullptr);
+    EXPECT_EQ(P(kMovePointB)->spl, nullptr);
 }
 
 TEST_F(xMovePointTest, NetworkQueriesReachOnlyPointsThatAreOn) {
     // A -> B -> C, A -> D (off) -> E.
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kD}}, {kB, {5, 9, 0}, {kC}}, {kC, {10, -9, 0}, {}}, {kD, {-20, 0, 0}, {kE}, 1, 0},
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kD}}, {kMovePointB, {5, 9, 0}, {kMovePointC}}, {kMovePointC, {10, -9, 0}, {}}, {kD, {-20, 0, 0}, {kE}, 1, 0},
                               {kE, {-30, 0, 0}, {}}}));
     const xVec3 near{9, 100, 1};
-    EXPECT_EQ(P(kA)->NetworkGetClosestXZ(&near), P(kC)) << "y is not measured";
+    EXPECT_EQ(P(kMovePointA)->NetworkGetClosestXZ(&near), P(kMovePointC)) << "y is not measured";
     const xVec3 origin{0, 0, 0};
-    EXPECT_EQ(P(kA)->NetworkGetFarthestXZ(&origin), P(kC));
-    EXPECT_EQ(P(kA)->NetworkGetClosestXZ(&origin), P(kA));
+    EXPECT_EQ(P(kMovePointA)->NetworkGetFarthestXZ(&origin), P(kMovePointC));
+    EXPECT_EQ(P(kMovePointA)->NetworkGetClosestXZ(&origin), P(kMovePointA));
     EXPECT_EQ(P(kD)->NetworkGetClosestXZ(&origin), nullptr) << "from a point that is off";
     EXPECT_EQ(P(kD)->NetworkGetFarthestXZ(&origin), nullptr);
-    for (uint64_t id : {kA, kB, kC, kD, kE}) {
+    for (uint64_t id : {kMovePointA, kMovePointB, kMovePointC, kD, kE}) {
         EXPECT_EQ(P(id)->visited, 0) << id;
         EXPECT_EQ(P(id)->listNext, nullptr) << id;
         EXPECT_EQ(P(id)->traversalParent, nullptr) << id;
@@ -209,43 +209,43 @@ TEST_F(xMovePointTest, NetworkQueriesReachOnlyPointsThatAreOn) {
 
 TEST_F(xMovePointTest, ARandomReachablePointIsNumberedInVisitingOrder) {
     // Reachable from A: A, B, C (3 points). r = draw * 2^-32.
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kD}}, {kB, {5, 0, 0}, {kC}}, {kC, {10, 0, 0}, {}}, {kD, {-20, 0, 0}, {}, 1, 0}}));
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kD}}, {kMovePointB, {5, 0, 0}, {kMovePointC}}, {kMovePointC, {10, 0, 0}, {}}, {kD, {-20, 0, 0}, {}, 1, 0}}));
     struct Case {
         uint32_t draw;
         bool excludeSelf;
         uint64_t point;
     };
-    const Case cases[] = {{0, false, kA}, {0x60000000, false, kB}, {0xB0000000, false, kC}, {0, true, kB}, {0x90000000, true, kC}, {0xFFFFFFFF, true, kC}};
+    const Case cases[] = {{0, false, kMovePointA}, {0x60000000, false, kMovePointB}, {0xB0000000, false, kMovePointC}, {0, true, kMovePointB}, {0x90000000, true, kMovePointC}, {0xFFFFFFFF, true, kMovePointC}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
         Feed({c.draw});
-        xMovePoint* got = P(kA)->NetworkGetRandom(c.excludeSelf);
+        xMovePoint* got = P(kMovePointA)->NetworkGetRandom(c.excludeSelf);
         ASSERT_NE(got, nullptr);
         EXPECT_EQ(got->id, c.point);
     }
     Feed({0});
-    EXPECT_EQ(P(kC)->NetworkGetRandom(true), nullptr) << "nothing but itself to draw";
+    EXPECT_EQ(P(kMovePointC)->NetworkGetRandom(true), nullptr) << "nothing but itself to draw";
 }
 
 TEST_F(xMovePointTest, ThePathSearchGivesTheNextTwoPointsOfTheShortestPath) {
     // A to E: by B (long way round) or by C then D (shorter).
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {kB, kC}}, {kB, {0, 50, 0}, {kE}}, {kC, {3, 0, 0}, {kD}}, {kD, {6, 0, 0}, {kE}},
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {kMovePointB, kMovePointC}}, {kMovePointB, {0, 50, 0}, {kE}}, {kMovePointC, {3, 0, 0}, {kD}}, {kD, {6, 0, 0}, {kE}},
                               {kE, {9, 0, 0}, {}}}));
     xMovePoint* next = nullptr;
     xMovePoint* next2 = nullptr;
-    P(kA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
-    EXPECT_EQ(next, P(kC));
+    P(kMovePointA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
+    EXPECT_EQ(next, P(kMovePointC));
     EXPECT_EQ(next2, P(kD));
     P(kD)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
     EXPECT_EQ(next, P(kE));
     EXPECT_EQ(next2, nullptr) << "the path is shorter";
-    P(kE)->NetworkGetNextOnPath_Test(P(kA), &next, &next2);
+    P(kE)->NetworkGetNextOnPath_Test(P(kMovePointA), &next, &next2);
     EXPECT_EQ(next, nullptr) << "no path back";
     EXPECT_EQ(next2, nullptr);
-    zEntEvent(P(kA), 0x0014D3DF /* Off */, nullptr);
-    P(kA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
+    zEntEvent(P(kMovePointA), 0x0014D3DF /* Off */, nullptr);
+    P(kMovePointA)->NetworkGetNextOnPath_Test(P(kE), &next, &next2);
     EXPECT_EQ(next, nullptr) << "an off start finds nothing";
-    for (uint64_t id : {kA, kB, kC, kD, kE}) {
+    for (uint64_t id : {kMovePointA, kMovePointB, kMovePointC, kD, kE}) {
         EXPECT_EQ(P(id)->visited, 0) << id;
         EXPECT_EQ(P(id)->listNext, nullptr) << id;
         EXPECT_EQ(P(id)->traversalParent, nullptr) << id;
@@ -253,24 +253,24 @@ TEST_F(xMovePointTest, ThePathSearchGivesTheNextTwoPointsOfTheShortestPath) {
 }
 
 TEST_F(xMovePointTest, ThePriorityListPutsANewPointBeforeEqualOnes) {
-    ASSERT_TRUE(Load({{kA, {0, 0, 0}, {}}, {kB, {0, 0, 0}, {}}, {kC, {0, 0, 0}, {}}}));
+    ASSERT_TRUE(Load({{kMovePointA, {0, 0, 0}, {}}, {kMovePointB, {0, 0, 0}, {}}, {kMovePointC, {0, 0, 0}, {}}}));
     xMovePointPriorityList list;
-    list.Insert(P(kA), 2.0f);
-    list.Insert(P(kB), 1.0f);
-    list.Insert(P(kC), 2.0f);
+    list.Insert(P(kMovePointA), 2.0f);
+    list.Insert(P(kMovePointB), 1.0f);
+    list.Insert(P(kMovePointC), 2.0f);
     std::vector<uint64_t> order;
     for (xMovePoint* p = list.head; p != xMovePointListEnd(); p = p->listNext) order.push_back(p->id);
-    EXPECT_EQ(order, (std::vector<uint64_t>{kB, kC, kA}));
-    list.Insert(P(kB), 3.0f); // moved, not duplicated
+    EXPECT_EQ(order, (std::vector<uint64_t>{kMovePointB, kMovePointC, kMovePointA}));
+    list.Insert(P(kMovePointB), 3.0f); // moved, not duplicated
     order.clear();
     for (xMovePoint* p = list.head; p != xMovePointListEnd(); p = p->listNext) order.push_back(p->id);
-    EXPECT_EQ(order, (std::vector<uint64_t>{kC, kA, kB}));
-    for (uint64_t id : {kA, kB, kC}) P(id)->listNext = nullptr;
+    EXPECT_EQ(order, (std::vector<uint64_t>{kMovePointC, kMovePointA, kMovePointB}));
+    for (uint64_t id : {kMovePointA, kMovePointB, kMovePointC}) P(id)->listNext = nullptr;
 }
 
 TEST_F(xMovePointTest, EventsSwitchAndResetAPoint) {
-    ASSERT_TRUE(LoadAndSetUp({{kA, {1, 2, 3}, {}}}));
-    xMovePoint* a = P(kA);
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {1, 2, 3}, {}}}));
+    xMovePoint* a = P(kMovePointA);
     zEntEvent(a, 0x0014D3DF /* Off */, nullptr);
     EXPECT_EQ(a->on, 0);
     zEntEvent(a, 0x000028BB /* On */, nullptr);
@@ -283,16 +283,15 @@ TEST_F(xMovePointTest, EventsSwitchAndResetAPoint) {
     EXPECT_TRUE(a->baseFlags & kBaseInitialised);
 }
 
-} // namespace
 
 TEST_F(xMovePointTest, AShiftedPositionLiesAcrossThePathThroughThePoint) {
     // Variance 2 and 50 percent: one unit to the side, on the left of the walking direction.
     const float c4 = std::cos(4.0f * 3.14159265f / 180.0f), s4 = std::sin(4.0f * 3.14159265f / 180.0f);
     const float c6 = std::cos(6.0f * 3.14159265f / 180.0f), s6 = std::sin(6.0f * 3.14159265f / 180.0f);
     const float c2 = std::cos(2.0f * 3.14159265f / 180.0f), s2 = std::sin(2.0f * 3.14159265f / 180.0f);
-    ASSERT_TRUE(LoadAndSetUp({{kA, {0, 0, 0}, {}, 1, Zozu::kMovePointOn, 2.0f},
-                              {kB, {-10, 0, 0}, {}},
-                              {kC, {0, 0, 10}, {}},
+    ASSERT_TRUE(LoadAndSetUp({{kMovePointA, {0, 0, 0}, {}, 1, Zozu::kMovePointOn, 2.0f},
+                              {kMovePointB, {-10, 0, 0}, {}},
+                              {kMovePointC, {0, 0, 10}, {}},
                               {kD, {10 * c4, 0, 10 * s4}, {}},
                               {kE, {10 * c6, 0, 10 * s6}, {}}}));
     const xVec3 behind{-10, 0, 0}, ahead{10, 0, 0};
@@ -309,24 +308,24 @@ TEST_F(xMovePointTest, AShiftedPositionLiesAcrossThePathThroughThePoint) {
         {"no shift", &behind, 0, &ahead, 0, 0.0f, {0, 0, 0}},
         {"straight on", &behind, 0, &ahead, 0, 50.0f, {0, 0, 1}},
         {"other lane", &behind, 0, &ahead, 0, -100.0f, {0, 0, -2}},
-        {"a point replaces the position", &ahead, kB, nullptr, 0, 50.0f, {0, 0, 1}},
-        {"only the way out", nullptr, 0, nullptr, kC, 50.0f, {-1, 0, 0}},
+        {"a point replaces the position", &ahead, kMovePointB, nullptr, 0, 50.0f, {0, 0, 1}},
+        {"only the way out", nullptr, 0, nullptr, kMovePointC, 50.0f, {-1, 0, 0}},
         {"neither way", nullptr, 0, nullptr, 0, 50.0f, {0, 0, 0}},
         {"previous on the point", &g_O3, 0, nullptr, 0, 50.0f, {0, 0, 0}},
-        {"a right angle keeps the way in", nullptr, kB, nullptr, kC, 50.0f, {0, 0, 1}},
-        {"4 degrees are blended", nullptr, kB, nullptr, kD, 50.0f, {-s2, 0, c2}},
-        {"6 degrees keep the way in", nullptr, kB, nullptr, kE, 50.0f, {0, 0, 1}},
+        {"a right angle keeps the way in", nullptr, kMovePointB, nullptr, kMovePointC, 50.0f, {0, 0, 1}},
+        {"4 degrees are blended", nullptr, kMovePointB, nullptr, kD, 50.0f, {-s2, 0, c2}},
+        {"6 degrees keep the way in", nullptr, kMovePointB, nullptr, kE, 50.0f, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const xVec3 got = P(kA)->GetPosShifted(c.prevPos, c.prevMP ? P(c.prevMP) : nullptr, c.nextPos,
+        const xVec3 got = P(kMovePointA)->GetPosShifted(c.prevPos, c.prevMP ? P(c.prevMP) : nullptr, c.nextPos,
                                                c.nextMP ? P(c.nextMP) : nullptr, c.percent);
         EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
         EXPECT_FLOAT_EQ(got.y, c.expected.y);
         EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
     }
     // Without path variance no shift moves the point.
-    const xVec3 still = P(kB)->GetPosShifted(&behind, nullptr, nullptr, P(kA), 100.0f);
+    const xVec3 still = P(kMovePointB)->GetPosShifted(&behind, nullptr, nullptr, P(kMovePointA), 100.0f);
     EXPECT_FLOAT_EQ(still.x, -10.0f);
     EXPECT_FLOAT_EQ(still.z, 0.0f);
 }
@@ -341,3 +340,5 @@ TEST_F(xMovePointTest, LanesSpreadEvenlyFromLeftToRight) {
         EXPECT_FLOAT_EQ(xMovePointLaneShiftPercent(1, n), 0.0f);
     }
 }
+
+} // namespace

@@ -18,7 +18,7 @@
 namespace Graphics {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kShadowSide = 64;
 constexpr uint8_t kGrey = 200;
 
 // The frame is grey; the camera looks straight down on the ground, world x to the right and world z
@@ -31,10 +31,10 @@ protected:
         RenderState::LoadDefaults();
         GXSetPixelFmt(GX_PF_RGB8_Z24, GX_ZC_LINEAR);
         GXSetCopyClear({kGrey, kGrey, kGrey, 255}, 0xFFFFFF);
-        GXSetDispCopySrc(0, 0, kSide, kSide);
-        GXSetDispCopyDst(kSide, kSide);
+        GXSetDispCopySrc(0, 0, kShadowSide, kShadowSide);
+        GXSetDispCopyDst(kShadowSide, kShadowSide);
         GXCopyDisp(xfb.data(), true);
-        GXSetViewport(0, 0, kSide, kSide, 0, 1);
+        GXSetViewport(0, 0, kShadowSide, kShadowSide, 0, 1);
         Mtx44 ortho;
         C_MTXOrtho(ortho, 1.25f, -1.25f, -1.25f, 1.25f, 0, 10);
         GXSetProjection(ortho, GX_ORTHOGRAPHIC);
@@ -81,12 +81,12 @@ protected:
     }
     // The pixel over world (x, z).
     static GXColor At(float x, float z) {
-        const auto px = static_cast<uint16_t>((x + 1.25f) / 2.5f * kSide);
-        const auto py = static_cast<uint16_t>((1.25f - z) / 2.5f * kSide);
+        const auto px = static_cast<uint16_t>((x + 1.25f) / 2.5f * kShadowSide);
+        const auto py = static_cast<uint16_t>((1.25f - z) / 2.5f * kShadowSide);
         return GXPeekColor(px, py);
     }
 
-    std::vector<uint8_t> xfb = std::vector<uint8_t>(kSide * kSide * 2);
+    std::vector<uint8_t> xfb = std::vector<uint8_t>(kShadowSide * kShadowSide * 2);
     std::vector<uint8_t> texels;
     GXTexObj texObj{};
     World::TextureResourceEntity::TextureContainer box;

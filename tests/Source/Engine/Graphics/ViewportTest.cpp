@@ -11,7 +11,7 @@
 namespace Graphics {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kViewportPi = std::numbers::pi_v<float>;
 
 struct SizedTarget : RenderTarget {
     SizedTarget(int w, int h) { width = w, height = h; }
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         vp.SetRelativeCorner(0.0f, 0.0f, 1.0f, 1.0f);
-        vp.SetPerspProjection(kPi / 3.0f, 4.0f / 3.0f);
+        vp.SetPerspProjection(kViewportPi / 3.0f, 4.0f / 3.0f);
         camera.MakeIdentity();
         vp.SetCameraMatrix(camera);
     }
@@ -205,16 +205,16 @@ TEST_F(ViewportTest, FogTakesTheNearerDistanceAsStartAndEqualDistancesSwitchItOf
 }
 
 TEST_F(ViewportTest, FieldOfViewIsInRadiansAndANewOneKeepsTheAspect) {
-    vp.SetPerspProjection(kPi / 2.0f, 2.0f);
+    vp.SetPerspProjection(kViewportPi / 2.0f, 2.0f);
     EXPECT_NEAR(vp.height, 2.0f, 1e-6f); // 2 tan(45 degrees)
     EXPECT_NEAR(vp.width, 4.0f, 1e-6f);
-    vp.SetFOVY(kPi / 3.0f);
+    vp.SetFOVY(kViewportPi / 3.0f);
     EXPECT_NEAR(vp.height, 1.1547005f, 1e-6f);
     EXPECT_NEAR(vp.width, 2.309401f, 1e-5f);
     EXPECT_EQ(vp.projMode, Viewport::PROJ_PERSP);
 
     Viewport fresh; // no height yet: no ratio to keep, and none to divide by
-    fresh.SetFOVY(kPi / 2.0f);
+    fresh.SetFOVY(kViewportPi / 2.0f);
     EXPECT_NEAR(fresh.height, 2.0f, 1e-6f);
     EXPECT_NEAR(fresh.width, 2.0f, 1e-6f);
     EXPECT_EQ(fresh.projMode, Viewport::PROJ_EXPLICIT);
@@ -225,7 +225,7 @@ TEST_F(ViewportTest, AViewportWithoutWidthOrHeightNeverDivides) {
     for (const float* rel : corners) {
         Viewport v;
         v.SetRelativeCorner(rel[0], rel[1], rel[2], rel[3]);
-        v.SetPerspProjection(kPi / 3.0f, 4.0f / 3.0f);
+        v.SetPerspProjection(kViewportPi / 3.0f, 4.0f / 3.0f);
         v.SetAspectMode(Viewport::ASPECT_WIDTH);
         v.pixel_aspect = 1.0f;
         v.Refresh(&screen);

@@ -12,7 +12,7 @@ using System::ModuleRegistrator;
 using System::RelativePriority;
 using Event = Module::EventType;
 
-std::vector<std::string> gCalls;
+std::vector<std::string> gModuleCalls;
 
 // A module that records every call and can carry relations.
 class Probe : public Module {
@@ -31,7 +31,7 @@ public:
         Record("Update", stage);
         if (disableInUpdate) enabled = false;
     }
-    void Record(const char* event, int stage) { gCalls.push_back(std::string(name) + ":" + event + std::to_string(stage)); }
+    void Record(const char* event, int stage) { gModuleCalls.push_back(std::string(name) + ":" + event + std::to_string(stage)); }
 
     std::vector<RelativePriority> relations;
     bool disableInUpdate = false;
@@ -48,7 +48,7 @@ protected:
         // Only this test's modules take part: the program's own registrations are set aside.
         ModuleRegistrator::head = nullptr;
         ModuleRegistrator::size = 0;
-        gCalls.clear();
+        gModuleCalls.clear();
     }
     void TearDown() override {
         ModuleManager::Destroy();
@@ -81,7 +81,7 @@ TEST_F(ModuleManagerTest, RelationsOrderModulesOnlyForTheirEventsAndStages) {
 
     ModuleManager::Startup();
     ModuleManager::Shutdown();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"B:Startup0", "A:Startup0", "C:Startup1", "A:Shutdown0", "B:Shutdown0"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"B:Startup0", "A:Startup0", "C:Startup1", "A:Shutdown0", "B:Shutdown0"}));
 }
 
 TEST_F(ModuleManagerTest, ACycleIsReportedWithItsEventAndStage) {
@@ -105,7 +105,7 @@ TEST_F(ModuleManagerTest, ModuleDisabledInItsHandlerIsSkippedFromThenOn) {
     ASSERT_TRUE(ModuleManager::Create());
     ModuleManager::DispatchEvent(Event::Update);
     ModuleManager::DispatchEvent(Event::Update);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"A:Update0"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"A:Update0"}));
     for (int16_t index : idle.eventBindingIndices) EXPECT_EQ(index, -1); // registered, never listed
 }
 
@@ -113,15 +113,15 @@ TEST_F(ModuleManagerTest, HooksRunBeforeTheirModuleAndAtTheTail) {
     Probe a(kStartup | kUpdate);
     ModuleRegistrator ra(&a, "A");
     ASSERT_TRUE(ModuleManager::Create());
-    Module::Hook before{{}, [](Module::Hook*) { gCalls.push_back("before"); }};
-    Module::Hook tail{{}, [](Module::Hook*) { gCalls.push_back("tail"); }};
-    Module::Hook never{{}, [](Module::Hook*) { gCalls.push_back("never"); }};
+    Module::Hook before{{}, [](Module::Hook*) { gModuleCalls.push_back("before"); }};
+    Module::Hook tail{{}, [](Module::Hook*) { gModuleCalls.push_back("tail"); }};
+    Module::Hook never{{}, [](Module::Hook*) { gModuleCalls.push_back("never"); }};
     ModuleManager::ModuleHooks(Event::Update, 0, 0).PushBack(&before);
     ModuleManager::TailHooks(Event::Update, 0).PushBack(&tail);
     ModuleManager::ModuleHooks(Event::Startup, 0, 0).PushBack(&never);
     ModuleManager::DispatchEvent(Event::Update);
     ModuleManager::Startup(); // start-up and shut-down run no hooks
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"before", "A:Update0", "tail", "A:Startup0"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"before", "A:Update0", "tail", "A:Startup0"}));
 }
 
 TEST_F(ModuleManagerTest, NoModulesMeansEmptyBindings) {
@@ -129,7 +129,7 @@ TEST_F(ModuleManagerTest, NoModulesMeansEmptyBindings) {
     for (int e = 0; e < Module::kEventCount; ++e)
         for (int s = 0; s < Module::kStageCount; ++s) EXPECT_EQ(ModuleManager::Binding(static_cast<Event>(e), s).size, 0);
     ModuleManager::DispatchEvent(Event::Update);
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gModuleCalls.empty());
 }
 
 TEST_F(ModuleManagerTest, ModulesTraceListsEveryBindingInDispatchOrder) {
@@ -146,21 +146,21 @@ TEST_F(ModuleManagerTest, ModulesTraceListsEveryBindingInDispatchOrder) {
 class EveryEvent : public Module {
 public:
     EveryEvent() { events.stage[0] = (1 << kEventCount) - 1; }
-    void Startup(int) override { gCalls.push_back("Startup"); }
-    void Shutdown(int) override { gCalls.push_back("Shutdown"); }
-    void StepBegin(int) override { gCalls.push_back("StepBegin"); }
-    void StepEnd(int) override { gCalls.push_back("StepEnd"); }
-    void FinalStepEnd(int) override { gCalls.push_back("FinalStepEnd"); }
-    void FirstUpdate(int) override { gCalls.push_back("FirstUpdate"); }
-    void Update(int) override { gCalls.push_back("Update"); }
-    void RenderStartup(int) override { gCalls.push_back("RenderStartup"); }
-    void RenderShutdown(int) override { gCalls.push_back("RenderShutdown"); }
-    void RenderFrameBegin(int) override { gCalls.push_back("RenderFrameBegin"); }
-    void RenderFrameEnd(int) override { gCalls.push_back("RenderFrameEnd"); }
-    void ThreadStart(int) override { gCalls.push_back("ThreadStart"); }
-    void ThreadStop(int) override { gCalls.push_back("ThreadStop"); }
-    void SwapUpdate(int) override { gCalls.push_back("SwapUpdate"); }
-    void SwapRender(int) override { gCalls.push_back("SwapRender"); }
+    void Startup(int) override { gModuleCalls.push_back("Startup"); }
+    void Shutdown(int) override { gModuleCalls.push_back("Shutdown"); }
+    void StepBegin(int) override { gModuleCalls.push_back("StepBegin"); }
+    void StepEnd(int) override { gModuleCalls.push_back("StepEnd"); }
+    void FinalStepEnd(int) override { gModuleCalls.push_back("FinalStepEnd"); }
+    void FirstUpdate(int) override { gModuleCalls.push_back("FirstUpdate"); }
+    void Update(int) override { gModuleCalls.push_back("Update"); }
+    void RenderStartup(int) override { gModuleCalls.push_back("RenderStartup"); }
+    void RenderShutdown(int) override { gModuleCalls.push_back("RenderShutdown"); }
+    void RenderFrameBegin(int) override { gModuleCalls.push_back("RenderFrameBegin"); }
+    void RenderFrameEnd(int) override { gModuleCalls.push_back("RenderFrameEnd"); }
+    void ThreadStart(int) override { gModuleCalls.push_back("ThreadStart"); }
+    void ThreadStop(int) override { gModuleCalls.push_back("ThreadStop"); }
+    void SwapUpdate(int) override { gModuleCalls.push_back("SwapUpdate"); }
+    void SwapRender(int) override { gModuleCalls.push_back("SwapRender"); }
     static constexpr int kEventCount = 15;
 };
 
@@ -174,9 +174,9 @@ TEST_F(ModuleManagerTest, EachEventCallsTheOperationOfItsName) {
     ModuleRegistrator r(&m, "EveryEvent");
     ASSERT_TRUE(ModuleManager::Create());
     for (int e = 0; e < EveryEvent::kEventCount; ++e) {
-        gCalls.clear();
+        gModuleCalls.clear();
         ModuleManager::DispatchEvent(static_cast<Event>(e));
-        EXPECT_EQ(gCalls, (std::vector<std::string>{names[e]}));
+        EXPECT_EQ(gModuleCalls, (std::vector<std::string>{names[e]}));
         EXPECT_STREQ(Module::EventName(static_cast<Event>(e)), names[e]);
     }
 }
@@ -192,17 +192,17 @@ TEST_F(ModuleManagerTest, ASubsetStartsItsRootsAndWhatTheyStartAfterInTheRelatio
     ModuleRegistrator r1(&root, "Root"), r2(&needed, "Needed"), r3(&deep, "Deep"), r4(&later, "Later"), r5(&unrelated, "Unrelated"),
         r6(&shutdownOnly, "ShutdownOnly");
     ASSERT_TRUE(ModuleManager::StartModules({&root}));
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
     EXPECT_EQ(Names(Event::Startup, 0), (std::vector<std::string>{"Needed", "Root"}));
-    gCalls.clear();
+    gModuleCalls.clear();
     ModuleManager::StopModules();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Shutdown0", "Root:Shutdown0"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"Needed:Shutdown0", "Root:Shutdown0"}));
     EXPECT_TRUE(Names(Event::Startup, 0).empty());
 
     // The same roots by name; a root given twice, or also reached through a relation, starts once.
-    gCalls.clear();
+    gModuleCalls.clear();
     ASSERT_TRUE(ModuleManager::StartModules({"Needed", "Root", "Needed"}));
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
+    EXPECT_EQ(gModuleCalls, (std::vector<std::string>{"Needed:Startup0", "Root:Startup0", "Deep:Startup1"}));
     ModuleManager::StopModules();
 }
 
@@ -213,7 +213,7 @@ TEST_F(ModuleManagerTest, AnUnknownRootStartsNothing) {
     EXPECT_NE(Captured().find("no module is registered as \"Missing\""), std::string::npos) << Captured();
     EXPECT_FALSE(ModuleManager::StartModules({&known, &unregistered}));
     EXPECT_NE(Captured().find("a root module is not registered"), std::string::npos) << Captured();
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gModuleCalls.empty());
     EXPECT_TRUE(Names(Event::Startup, 0).empty());
     EXPECT_EQ(ModuleManager::Find("Known"), &known);
     EXPECT_EQ(ModuleManager::Find("Missing"), nullptr);

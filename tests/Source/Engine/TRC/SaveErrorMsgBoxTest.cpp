@@ -18,7 +18,7 @@ using TRC::SaveErrorMsgBox;
 using TRC::TRCMsgBox;
 
 // A game whose box movie opens and closes one frame after it is asked to.
-class FakeGame : public TRC::GameInterface {
+class SaveBoxGame : public TRC::GameInterface {
 public:
     void ShowMessageBox(TRCMsgBox* box) override { shown.push_back(box->message); }
     void HideMessageBox() override {}
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(box.answersRequest);
     }
 
-    FakeGame game;
+    SaveBoxGame game;
     SaveErrorMsgBox& box = g_saveData.saveErrorMsgBox;
     std::vector<char> into = std::vector<char>(TRC::kSavePayloadSize);
 };

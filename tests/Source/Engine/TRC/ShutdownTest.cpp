@@ -13,9 +13,9 @@
 namespace {
 
 int gRefusalsLeft = 0;
-int gAsked = 0;
+int gShutdownAsks = 0;
 bool RefuseSometimes() {
-    ++gAsked;
+    ++gShutdownAsks;
     return gRefusalsLeft-- <= 0;
 }
 bool NeverConsent() { return false; }
@@ -89,14 +89,14 @@ TEST_F(ShutdownTest, AGameThatRefusesThreeTimesBlanksThreeFramesAndExitsOnTheFou
         TRC::ProcessShutdown();
         EXPECT_TRUE(VIIsBlack());
         EXPECT_EQ(VIGetRetraceCount(), retraces + 1);
-        EXPECT_EQ(gAsked, frame);
+        EXPECT_EQ(gShutdownAsks, frame);
         // The rumble keeps running until the game consents.
         EXPECT_TRUE(PADTestMotorRunning(0));
     }
     EXPECT_EXIT(
         {
             TRC::ProcessShutdown();
-            if (gAsked != 4 || PADTestMotorRunning(0)) std::abort();
+            if (gShutdownAsks != 4 || PADTestMotorRunning(0)) std::abort();
             std::_Exit(3);
         },
         ::testing::ExitedWithCode(0), "OSShutdownSystem called!\nvyrn: exit power-off");

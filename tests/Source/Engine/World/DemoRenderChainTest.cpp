@@ -12,6 +12,7 @@
 #include "Source/Engine/World/RenderResourceTestSupport.h"
 #include "Source/Engine/World/SkinGeometryEntity.h"
 #include "Source/Engine/World/StaticGeometryEntity.h"
+#include "SourceTree.h"
 
 #include <cstring>
 #include <fstream>
@@ -98,7 +99,7 @@ protected:
 
     /// A pack description of the demo.
     static PackTool::Pack ReadPack(const char* name) {
-        const std::string demo = VYRN_SOURCE_DIR "/demo";
+        const std::string demo = std::string(SourceTreeDir()) + "/demo";
         std::ifstream file(demo + "/" + name);
         std::stringstream text;
         text << file.rdbuf();

@@ -5,10 +5,10 @@
 namespace {
 
 using World::EntityHandleBase;
-constexpr Util::Referrer kUs{};
+constexpr Util::Referrer kManagerUs{};
 
 TEST_F(WorldTest, HandlesOfATypeAreFoundInAscendingIdOrder) {
-    for (uint64_t uid : {5, 1, 3}) Handle(uid, xStrHash("Basic3D"))->Activate(kUs);
+    for (uint64_t uid : {5, 1, 3}) Handle(uid, xStrHash("Basic3D"))->Activate(kManagerUs);
     Handle(2, xStrHash("Texture"));
     const uint64_t expected[] = {1, 3, 5};
     for (uint32_t n = 0; n < 3; ++n) {
@@ -63,7 +63,7 @@ TEST_F(WorldTest, TwelveThousandHandlesAndThenARefusal) {
 
 TEST_F(WorldTest, ShutdownEmptiesTheListAndEveryTree) {
     EntityHandleBase* h = Handle(1, xStrHash("Basic3D"));
-    h->Activate(kUs);
+    h->Activate(kManagerUs);
     h->AddEntityToWorld();
     Handle(2, xStrHash("Texture"));
     World::entityMgrModule->Shutdown(0);

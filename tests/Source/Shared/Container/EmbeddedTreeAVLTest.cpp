@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Item {
+struct TreeItem {
     int tag;
     EmbeddedTreeNode byKey;
     uint64_t key;
@@ -17,11 +17,11 @@ struct Item {
 
 struct ItemCmp {
     using Key = uint64_t;
-    static Key KeyOf(const Item& i) { return i.key; }
+    static Key KeyOf(const TreeItem& i) { return i.key; }
     static int Compare(const Key& a, const Key& b) { return a < b ? -1 : a > b ? 1 : 0; }
 };
 
-using Tree = EmbeddedTreeAVL<Item, ItemCmp, &Item::byKey>;
+using Tree = EmbeddedTreeAVL<TreeItem, ItemCmp, &TreeItem::byKey>;
 
 // Height of a subtree, checking order, AVL shape and stored balances on the way; -1 on a fault.
 int CheckedHeight(EmbeddedTreeNode* n, const uint64_t* lo, const uint64_t* hi) {
@@ -42,11 +42,11 @@ std::vector<uint64_t> InOrder(const Tree& tree) {
 
 TEST(EmbeddedTreeAVLTest, StaysBalancedAndOrderedAgainstAReferenceMap) {
     std::mt19937 rng(7);
-    std::vector<Item> items(600);
+    std::vector<TreeItem> items(600);
     Tree tree;
-    std::map<uint64_t, Item*> reference;
+    std::map<uint64_t, TreeItem*> reference;
     for (int round = 0; round < 20000; ++round) {
-        Item& item = items[rng() % items.size()];
+        TreeItem& item = items[rng() % items.size()];
         const uint64_t key = rng() % 400;
         if (rng() % 3 != 0) {
             // An item is filed at most once; unfile it first when it is.
@@ -55,7 +55,7 @@ TEST(EmbeddedTreeAVLTest, StaysBalancedAndOrderedAgainstAReferenceMap) {
                 reference.erase(item.key);
             }
             item.key = key;
-            Item* replaced = tree.Insert(&item);
+            TreeItem* replaced = tree.Insert(&item);
             auto found = reference.find(key);
             EXPECT_EQ(replaced, found == reference.end() ? nullptr : found->second);
             reference[key] = &item;
@@ -79,7 +79,7 @@ TEST(EmbeddedTreeAVLTest, StaysBalancedAndOrderedAgainstAReferenceMap) {
 }
 
 TEST(EmbeddedTreeAVLTest, EqualKeyTakesThePlaceOfTheFiledElement) {
-    Item a{1, {}, 5}, b{2, {}, 3}, c{3, {}, 8}, twin{4, {}, 5};
+    TreeItem a{1, {}, 5}, b{2, {}, 3}, c{3, {}, 8}, twin{4, {}, 5};
     Tree tree;
     tree.Insert(&a);
     tree.Insert(&b);
@@ -97,9 +97,9 @@ TEST(EmbeddedTreeAVLTest, EqualKeyTakesThePlaceOfTheFiledElement) {
 }
 
 TEST(EmbeddedTreeAVLTest, RemovingAnElementLeavesItsReplacementFiled) {
-    Item a{1, {}, 5}, b{2, {}, 3}, c{3, {}, 8}, twin{4, {}, 5}, absent{5, {}, 7};
+    TreeItem a{1, {}, 5}, b{2, {}, 3}, c{3, {}, 8}, twin{4, {}, 5}, absent{5, {}, 7};
     Tree tree;
-    for (Item* i : {&a, &b, &c, &twin}) tree.Insert(i);
+    for (TreeItem* i : {&a, &b, &c, &twin}) tree.Insert(i);
     EXPECT_FALSE(tree.RemoveElement(&a)); // its key is filed with twin now
     EXPECT_FALSE(tree.RemoveElement(&absent));
     EXPECT_EQ(tree.count, 3u);
@@ -112,23 +112,23 @@ TEST(EmbeddedTreeAVLTest, RemovingAnElementLeavesItsReplacementFiled) {
 }
 
 TEST(EmbeddedTreeAVLTest, LowerBoundFindsTheLeastKeyNotBelow) {
-    std::vector<Item> items;
+    std::vector<TreeItem> items;
     for (uint64_t k = 10; k <= 100; k += 10) items.push_back({0, {}, k});
     Tree tree;
-    for (Item& i : items) tree.Insert(&i);
+    for (TreeItem& i : items) tree.Insert(&i);
     const struct {
         uint64_t key;
         uint64_t found; // 0: none
     } cases[] = {{0, 10}, {10, 10}, {11, 20}, {55, 60}, {99, 100}, {100, 100}, {101, 0}};
     for (const auto& c : cases) {
-        const Item* got = tree.LowerBound(c.key);
+        const TreeItem* got = tree.LowerBound(c.key);
         EXPECT_EQ(got ? got->key : 0, c.found) << c.key;
     }
     EXPECT_EQ(Tree{}.LowerBound(1), nullptr);
 }
 
 TEST(EmbeddedTreeAVLTest, AscendingInsertsStayShallowAndWalkInOrder) {
-    std::vector<Item> items(12288);
+    std::vector<TreeItem> items(12288);
     Tree tree;
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].key = i;

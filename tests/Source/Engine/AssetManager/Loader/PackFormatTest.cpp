@@ -11,7 +11,7 @@ namespace {
 using namespace Loader;
 using Bytes = std::vector<unsigned char>;
 
-void Poke32(Bytes& b, int64_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
+void PokeWord32(Bytes& b, int64_t at, uint32_t v) { Shared::StoreBE<uint32_t>(b.data() + at, v); }
 
 class PackFormatTest : public EngineTest {
 protected:
@@ -68,7 +68,7 @@ TEST_F(PackFormatTest, WrittenTablesPassAndFaultsInThemAreNamed) {
     for (const auto& c : cases) {
         Bytes table = DomainTable();
         const int64_t base = c.base == kTable ? 0 : c.base == kEntry ? EntryInTable() : PslInTable();
-        if (c.fault) Poke32(table, base + c.offset, c.value);
+        if (c.fault) PokeWord32(table, base + c.offset, c.value);
         PackFault fault;
         EXPECT_EQ(SectionTable::Check(table.data(), static_cast<int>(table.size()), fault), c.fault == nullptr) << c.what;
         if (c.fault) {
@@ -98,11 +98,11 @@ TEST_F(PackFormatTest, FixUpRebasesOffsetsAndLeavesNoneAlone) {
 
 TEST_F(PackFormatTest, MetaRecordsAreFollowedByFillerToAMultipleOfFour) {
     Bytes meta(40, 0);
-    Poke32(meta, 0, FourCC("ABCD"));
-    Poke32(meta, 4, 10); // 10 bytes, then 2 of filler
-    Poke32(meta, 12, kMetaPSL);
-    Poke32(meta, 16, 16);
-    Poke32(meta, 20, 0);
+    PokeWord32(meta, 0, FourCC("ABCD"));
+    PokeWord32(meta, 4, 10); // 10 bytes, then 2 of filler
+    PokeWord32(meta, 12, kMetaPSL);
+    PokeWord32(meta, 16, 16);
+    PokeWord32(meta, 20, 0);
     PackFault fault;
     EXPECT_EQ(MetaRecordSpan(meta.data(), 2, 40, fault), 28);
     const MetaRecordHeader* psl = FindMetaRecord(meta.data(), 28, kMetaPSL);
@@ -114,25 +114,25 @@ TEST_F(PackFormatTest, MetaRecordsAreFollowedByFillerToAMultipleOfFour) {
 
 TEST_F(PackFormatTest, SliceListsAndTablesOfContentsAreCheckedAgainstTheirBytes) {
     Bytes psl(16 + 2 * 16, 0);
-    Poke32(psl, 0, kMetaPSL);
-    Poke32(psl, 4, static_cast<uint32_t>(psl.size()));
-    Poke32(psl, 8, 2);
-    Poke32(psl, 16 + 8, 64);
-    Poke32(psl, 32 + 8, 0xFFFFFFF0); // a negative size counts as nothing
+    PokeWord32(psl, 0, kMetaPSL);
+    PokeWord32(psl, 4, static_cast<uint32_t>(psl.size()));
+    PokeWord32(psl, 8, 2);
+    PokeWord32(psl, 16 + 8, 64);
+    PokeWord32(psl, 32 + 8, 0xFFFFFFF0); // a negative size counts as nothing
     PackFault fault;
     const auto* record = reinterpret_cast<const MetaRecordHeader*>(psl.data());
     EXPECT_NE(CheckSliceList(record, 64, fault), nullptr);
     EXPECT_EQ(CheckSliceList(record, 63, fault), nullptr);
     EXPECT_NE(std::string(fault.text).find("past the parcel"), std::string::npos) << fault.text;
-    Poke32(psl, 8, 3);
+    PokeWord32(psl, 8, 3);
     PackFault past;
     EXPECT_EQ(CheckSliceList(record, 1000, past), nullptr);
     EXPECT_NE(std::string(past.text).find("do not fit"), std::string::npos) << past.text;
 
     Bytes toc(32 + 2 * 32, 0);
-    Poke32(toc, 0, 2);
-    Poke32(toc, 32, 48);
-    Poke32(toc, 64, 16);
+    PokeWord32(toc, 0, 2);
+    PokeWord32(toc, 32, 48);
+    PokeWord32(toc, 64, 16);
     PackFault ok, over, rows;
     EXPECT_TRUE(CheckTOC(toc.data(), static_cast<int>(toc.size()), 64, ok));
     EXPECT_FALSE(CheckTOC(toc.data(), static_cast<int>(toc.size()), 63, over));

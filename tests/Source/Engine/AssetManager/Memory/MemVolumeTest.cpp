@@ -16,13 +16,13 @@ namespace {
 
 using namespace Domains;
 
-class Owner : public MemCallbacks {
+class VolumeOwner : public MemCallbacks {
 public:
     void Relocating(MemHandle*) override {}
 };
 
 // A block as (offset from the mound, size).
-using Block = std::pair<long, int>;
+using VolumeBlock = std::pair<long, int>;
 
 class MemVolumeTest : public EngineTest {
 protected:
@@ -37,23 +37,23 @@ protected:
         EngineTest::TearDown();
     }
     static MemVolume& Work() { return *DynaMemMgr::GetVolume(MEMVOL_IDX_WORK); }
-    static std::vector<Block> Blocks(MemVolume& v, const EntryList& list) {
-        std::vector<Block> out;
+    static std::vector<VolumeBlock> Blocks(MemVolume& v, const EntryList& list) {
+        std::vector<VolumeBlock> out;
         for (const AllocEntry* e = list.First(); e; e = e->Next()) out.emplace_back(e->Base() - v.memMound, e->actualAmt);
         return out;
     }
-    static std::vector<Block> Free(MemVolume& v) { return Blocks(v, v.mat.freeList); }
-    static std::vector<Block> Used(MemVolume& v) { return Blocks(v, v.mat.allocList); }
+    static std::vector<VolumeBlock> Free(MemVolume& v) { return Blocks(v, v.mat.freeList); }
+    static std::vector<VolumeBlock> Used(MemVolume& v) { return Blocks(v, v.mat.allocList); }
     static long Offset(MemVolume& v, MemHandle* h) { return static_cast<unsigned char*>(h->Data()) - v.memMound; }
     // The start state: the whole mound free in one block, every other entry spare, no handle block.
     static void ExpectStartState(MemVolume& v) {
-        EXPECT_EQ(Free(v), (std::vector<Block>{{0, v.moundSize & ~63}})) << v.Name();
+        EXPECT_EQ(Free(v), (std::vector<VolumeBlock>{{0, v.moundSize & ~63}})) << v.Name();
         EXPECT_TRUE(Used(v).empty()) << v.Name();
         EXPECT_EQ(v.mat.numUnused, v.mat.numEntries - 1) << v.Name();
         EXPECT_EQ(v.memHandleList.blockHead, nullptr) << v.Name();
     }
 
-    Owner owner;
+    VolumeOwner owner;
 };
 
 TEST_F(MemVolumeTest, StartupLaysOutThreeVolumesAfterTheirTables) {
@@ -120,7 +120,7 @@ TEST_F(MemVolumeTest, FirstFitRoundsTo64AndLeavesAnAlignmentGapFree) {
     EXPECT_EQ(Offset(v, aligned), start + 192);
     EXPECT_EQ(aligned->Size(), 128);
     EXPECT_EQ(aligned->mustAlign, 256);
-    EXPECT_EQ(Free(v)[0], (Block{start, 192}));
+    EXPECT_EQ(Free(v)[0], (VolumeBlock{start, 192}));
     EXPECT_EQ(Free(v)[1].first, start + 192 + 128);
     // The gap is the first fit of the next small request.
     EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), start);
@@ -150,10 +150,10 @@ TEST_F(MemVolumeTest, AdjacentReleasesMergeAtTheNextFrame) {
     DynaMem::Release(a);
     DynaMem::Release(b);
     EXPECT_TRUE(v.compactor.needMerge);
-    EXPECT_EQ(Free(v), (std::vector<Block>{{0, 64}, {64, 128}, {256, (v.moundSize & ~63) - 256}}));
+    EXPECT_EQ(Free(v), (std::vector<VolumeBlock>{{0, 64}, {64, 128}, {256, (v.moundSize & ~63) - 256}}));
     dynaMemModule->Update(0);
     EXPECT_FALSE(v.compactor.needMerge);
-    EXPECT_EQ(Free(v), (std::vector<Block>{{0, 192}, {256, (v.moundSize & ~63) - 256}}));
+    EXPECT_EQ(Free(v), (std::vector<VolumeBlock>{{0, 192}, {256, (v.moundSize & ~63) - 256}}));
     DynaMem::Release(c);
     dynaMemModule->Update(0);
     ExpectStartState(v);
@@ -161,7 +161,7 @@ TEST_F(MemVolumeTest, AdjacentReleasesMergeAtTheNextFrame) {
 
 TEST_F(MemVolumeTest, PartitionSplitsInPlaceAndHandsOverTheWholeBlockLast) {
     MemVolume& v = Work();
-    Owner other;
+    VolumeOwner other;
     MemHandle* parcel = v.Acquire(300, -1, &owner); // a block of 320
     parcel->Unlock();
     unsigned char* base = static_cast<unsigned char*>(parcel->Data());
@@ -181,7 +181,7 @@ TEST_F(MemVolumeTest, PartitionSplitsInPlaceAndHandsOverTheWholeBlockLast) {
     EXPECT_EQ(rest->Data(), base + 100);
     EXPECT_EQ(rest->Callbacks(), &owner);
     EXPECT_EQ(rest->mustAlign, 64);
-    EXPECT_EQ(Used(v), (std::vector<Block>{{0, 100}, {100, 220}}));
+    EXPECT_EQ(Used(v), (std::vector<VolumeBlock>{{0, 100}, {100, 220}}));
     EXPECT_EQ(v.Partition(&parcel, 1, nullptr, -1), nullptr);
     DynaMem::Release(first);
     DynaMem::Release(rest);
@@ -206,7 +206,7 @@ TEST_F(MemVolumeTest, BlocksAcquiredBetweenSplitsAndReleasesAreListedByAddress) 
     EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 256);
     MemHandle* last = v.Acquire(64, -1, &owner);
     EXPECT_EQ(Offset(v, last), 384);
-    EXPECT_EQ(Used(v), (std::vector<Block>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 64}, {320, 64}, {384, 64}}));
+    EXPECT_EQ(Used(v), (std::vector<VolumeBlock>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 64}, {320, 64}, {384, 64}}));
     // The whole rest of a split block keeps its place too.
     MemHandle* rest = v.Partition(&a, 64, nullptr, -1);
     EXPECT_EQ(a, nullptr);
@@ -215,7 +215,7 @@ TEST_F(MemVolumeTest, BlocksAcquiredBetweenSplitsAndReleasesAreListedByAddress) 
     EXPECT_EQ(Offset(v, rest), 192);
     EXPECT_EQ(Offset(v, p3), 128);
     EXPECT_EQ(Offset(v, v.Acquire(128, -1, &owner)), 448);
-    EXPECT_EQ(Used(v), (std::vector<Block>{{64, 64}, {128, 64}, {192, 64}, {256, 64}, {384, 64}, {448, 128}}));
+    EXPECT_EQ(Used(v), (std::vector<VolumeBlock>{{64, 64}, {128, 64}, {192, 64}, {256, 64}, {384, 64}, {448, 128}}));
 }
 
 TEST_F(MemVolumeTest, BlocksReleasedInAnyOrderAreFoundByFirstFitBeforeTheMerge) {
@@ -225,13 +225,13 @@ TEST_F(MemVolumeTest, BlocksReleasedInAnyOrderAreFoundByFirstFitBeforeTheMerge) 
     const long top = 8 * 64;
     // Upward, then downward, then upward again past a block still held.
     for (int i : {1, 3, 5, 2, 0, 7}) DynaMem::Release(h[static_cast<size_t>(i)]);
-    EXPECT_EQ(Free(v), (std::vector<Block>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {320, 64}, {448, 64}, {top, (v.moundSize & ~63) - top}}));
+    EXPECT_EQ(Free(v), (std::vector<VolumeBlock>{{0, 64}, {64, 64}, {128, 64}, {192, 64}, {320, 64}, {448, 64}, {top, (v.moundSize & ~63) - top}}));
     EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 0);
     DynaMem::Release(h[6]);
     EXPECT_EQ(Offset(v, v.Acquire(100, -1, &owner)), top);
     EXPECT_EQ(Offset(v, v.Acquire(64, -1, &owner)), 64);
     dynaMemModule->Update(0);
-    EXPECT_EQ(Free(v), (std::vector<Block>{{128, 128}, {320, 192}, {top + 128, (v.moundSize & ~63) - top - 128}}));
+    EXPECT_EQ(Free(v), (std::vector<VolumeBlock>{{128, 128}, {320, 192}, {top + 128, (v.moundSize & ~63) - top - 128}}));
     EXPECT_EQ(Offset(v, v.Acquire(128, -1, &owner)), 128);
 }
 
@@ -295,7 +295,7 @@ TEST_F(MemVolumeTest, AHandleBlockTakesTheConsolesRoomOfTheMainHeap) {
 
 TEST_F(MemVolumeTest, TheOwnerTableHoldsSixteenOwners) {
     MemVolume& v = Work();
-    Owner owners[17];
+    VolumeOwner owners[17];
     std::vector<MemHandle*> held;
     for (int i = 0; i < 16; ++i) held.push_back(v.Acquire(64, -1, &owners[i]));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(held[i]->Callbacks(), &owners[i]);

@@ -1,0 +1,3 @@
+#include "SourceTree.h"
+
+const char* SourceTreeDir() { return VYRN_SOURCE_DIR; }
