@@ -53,6 +53,9 @@ protected:
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
         StopEvents();
+        // The owners a case made on its stack went with its body: its bodies and phantoms name none
+        // when the triggers let go of them below.
+        for (PhysicsKit::PhysicsWorldObject* o : objects_) o->setUserData(0);
         // The scene's triggers leave the world while the kit still runs.
         if (globals.sceneCur) zSceneExit(0);
         for (PhysicsKit::PhysicsWorldObject* o : objects_) {

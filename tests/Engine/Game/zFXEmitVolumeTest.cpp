@@ -82,6 +82,7 @@ protected:
     }
 
     Zozu::FXParticleSystem record_;
+    zFXParticleLocator active_; // holds its record until the scene's exit at tear-down takes it back
 };
 
 TEST_F(zFXEmitVolumeTest, ACapsuleOfRadiusOneAndLengthFourPutsTheCapsShareOnItsEnds) {
@@ -295,7 +296,7 @@ TEST_F(zFXEmitVolumeTest, TheObjectPoolHolds128AndARecordNamesItsHolder) {
 
 TEST_F(zFXEmitVolumeTest, LocationsAreWrittenAtTheStrideAndOffsetThroughTheTransform) {
     SetLine(0.0f, 0.0f, 2.0f, false, false);
-    zFXParticleLocator locator;
+    zFXParticleLocator& locator = active_;
     ASSERT_TRUE(locator.activate(record_));
     xMat4x3 m{};
     m.right = {0, 1, 0};

@@ -60,6 +60,7 @@ protected:
     eGameMode savedMode_ = eGameMode_Boot;
     eGameState savedState_ = eGameState_Dead;
     _GameOstrich savedOstrich_ = eGameOstrich_Loading;
+    StepCounter module_; // listed until the scene's exit at tear-down has visited the modules
     // Runs frames until the game reports it is in the scene.
     static void EnterScene() {
         for (int i = 0; i <= kOstrichDelayFrames; ++i) zGameLoopBody();
@@ -162,18 +163,17 @@ TEST_F(zGameLoopTest, APortalToAnotherSceneChoosesItAndOneToTheSameSceneResetsTh
 
 TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
     sPlayerUpdates = 0;
-    StepCounter module;
     XOrdInit(&g_modlist, kModuleListCapacity, eMemMgrTag_Utils, 0);
     XOrdInit(&g_modlistUpdateSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
     XOrdInit(&g_modlistRenderSort, kModuleListCapacity, eMemMgrTag_Utils, 0);
-    zModuleMgr_RegisterModule(&module, 0, "Counter", MODULE_PRIORITY_NORMAL, MODULE_PRIORITY_NORMAL);
+    zModuleMgr_RegisterModule(&module_, 0, "Counter", MODULE_PRIORITY_NORMAL, MODULE_PRIORITY_NORMAL);
     zStandInPlayer player;
     player.update = CountUpdate;
     globals.players = {{&player}, 1};
 
     zGameLoopBody();
     EXPECT_EQ(sPlayerUpdates, 1);
-    EXPECT_EQ(module.steps, 1);
+    EXPECT_EQ(module_.steps, 1);
 
     xCamGroup& cam = zViewportNS::viewports[0].zcam->camGroup;
     cam.create(nullptr);
@@ -185,7 +185,7 @@ TEST_F(zGameLoopTest, WhilePausedOnlyTheSceneModulesAndTheStoredCameraRun) {
     EXPECT_EQ(zGameModeGet(), eGameMode_Pause);
     EXPECT_EQ(zGameLoopBody(), UNLOADSCENE_NONE);
     EXPECT_EQ(sPlayerUpdates, 1);
-    EXPECT_EQ(module.steps, 2);
+    EXPECT_EQ(module_.steps, 2);
     EXPECT_EQ(cam.iCam->fov, 1.25f);
     EXPECT_EQ(cam.iCam->frame.pos.x, 4.0f);
     cam.shake.isActive = false;

@@ -44,6 +44,7 @@ protected:
     }
 
     FXSpawnTestPools pools_;
+    FXSpawnTestTemplate gold_, silver_, bronze_; // the effects lent from the pools refer to them until they close
     zPlayerInventory inv_;
     zGameCheats savedCheats_{};
 };
@@ -75,7 +76,6 @@ TEST_F(zPlayerInventoryTest, BadgesAreWorthTenFiveAndOneUpToTheCapAndTheCheatDou
 }
 
 TEST_F(zPlayerInventoryTest, LostBadgesShowHalfTheLossInGoldSilverAndBronzeEffects) {
-    FXSpawnTestTemplate gold, silver, bronze;
     struct Case {
         int amount;
         int gold, silver, bronze;
@@ -85,7 +85,7 @@ TEST_F(zPlayerInventoryTest, LostBadgesShowHalfTheLossInGoldSilverAndBronzeEffec
             FX::zFXSpawn** slot;
             FX::zFXSpawn* asset;
             int expected;
-        } kinds[] = {{&inv_.lostGoldFxAsset, gold.get(), c.gold}, {&inv_.lostSilverFxAsset, silver.get(), c.silver}, {&inv_.lostBronzeFxAsset, bronze.get(), c.bronze}};
+        } kinds[] = {{&inv_.lostGoldFxAsset, gold_.get(), c.gold}, {&inv_.lostSilverFxAsset, silver_.get(), c.silver}, {&inv_.lostBronzeFxAsset, bronze_.get(), c.bronze}};
         for (const auto& kind : kinds) {
             inv_.lostGoldFxAsset = inv_.lostSilverFxAsset = inv_.lostBronzeFxAsset = nullptr;
             *kind.slot = kind.asset;

@@ -75,6 +75,7 @@ protected:
     Zozu::zSniffAsset record_{};
     SlopeBoxTrigger box_{{0.0f, 0.5f, 0.0f}, {20.0f, 3.0f, 20.0f}};
     FXSpawnTestPools pools_;
+    FXSpawnTestTemplate reveal_; // the reveals borrowed from the pools refer to it until they close
     SniffBuriedProp prop_;
     zSniff area_;
     std::vector<buried> spots_;
@@ -101,8 +102,7 @@ TEST(zSniffConeTest, ASpotOnAnEdgeOfTheConeOrTwoUnitsAboveOrBelowIsOutside) {
 }
 
 TEST_F(zSniffTest, TheSniffRevealsTheSpotsInItsConeAndHoldsThemWhileTheyStayInIt) {
-    FXSpawnTestTemplate reveal;
-    area_.fxSpawnPtReveal_Asset = reveal.get();
+    area_.fxSpawnPtReveal_Asset = reveal_.get();
     area_.matrix.right = {0, 0, -1};
     Spots({SniffSpot(0, 0, 3), SniffSpot(0, 0, -3), SniffSpot(0, 3, 3), SniffSpot(0, 0, 3, buried_showing)});
     prop_.flags = kEntVisible;
@@ -121,7 +121,7 @@ TEST_F(zSniffTest, TheSniffRevealsTheSpotsInItsConeAndHoldsThemWhileTheyStayInIt
     EXPECT_EQ(Statuses(), (std::vector<int>{2, 1, 1, 3}));
     EXPECT_EQ(spots_[0].exposureTime, 1.0f);
     ASSERT_NE(spots_[0].fxSpawnPtReveal, nullptr);
-    EXPECT_EQ(spots_[0].fxSpawnPtReveal->mAsset, reveal.Record());
+    EXPECT_EQ(spots_[0].fxSpawnPtReveal->mAsset, reveal_.Record());
     const xMat4x3 revealedAt = FXSpawnTestWorld(*spots_[0].fxSpawnPtReveal);
     EXPECT_EQ(revealedAt.pos.z, 3.0f);
     EXPECT_EQ(revealedAt.right.z, -1.0f);

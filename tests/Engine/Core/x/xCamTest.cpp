@@ -49,6 +49,7 @@ protected:
     Graphics::Viewport viewport;
     xCamGroup group;
     StepCam a, b;
+    StepCam again; // may be the group's camera when the group is destroyed at tear-down
 };
 
 TEST_F(xCamTest, AFreshCameraHasNoFlagsNoGroupAndDepthOfFieldOff) {
@@ -147,7 +148,6 @@ TEST_F(xCamTest, ACameraMadePrimaryStartsFromTheLastViewShown) {
 }
 
 TEST_F(xCamTest, ARepeatedRequestForTheShownOwnerIsRefusedAndStopsTheRequestedCamera) {
-    StepCam again;
     again.create();
     again.owner = a.owner;
     ASSERT_TRUE(group.transition_to(a, nullptr, false, false));

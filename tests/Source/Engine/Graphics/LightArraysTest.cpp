@@ -9,7 +9,6 @@
 
 namespace {
 
-using Graphics::g_lightSectorManager;
 using Graphics::LightArrays;
 using Graphics::LightingState;
 using Graphics::LightPointSpot;
@@ -38,7 +37,6 @@ std::vector<int> FoundLights(const LightingState& s) { return std::vector<int>(s
 class LightArraysTest : public EngineTest {
 protected:
     void TearDown() override {
-        while (g_lightSectorManager.dataCount > 0) g_lightSectorManager.dataList[0]->RenderDetach();
         Graphics::LightKitManager::Shutdown();
         EngineTest::TearDown();
     }
@@ -46,6 +44,7 @@ protected:
         arrays.Build(lights.data(), static_cast<int>(lights.size()), 1, cam, hardware, nullptr);
     }
     LightArrays arrays;
+    Graphics::LightKitData kits[2]; // listed by the kit manager until it shuts down at tear-down
 };
 
 TEST_F(LightArraysTest, APointLightOverlapsSpheresWithinItsReach) {
@@ -113,6 +112,7 @@ struct LitScene {
         sector.AttachForRendering();
         for (LightPointSpot& l : lights) pointers.push_back(&l);
     }
+    ~LitScene() { sector.RenderDetach(); }
     std::vector<LightPointSpot> lights;
     std::vector<LightPointSpot*> pointers;
     const Math::Vector4 pointBound[2] = {{0, 1, 0, 5}, {0, -1, 0, 5}};
@@ -166,7 +166,6 @@ TEST_F(LightArraysTest, HardwareLightsAreInTheCameraSpaceWithBytesForColours) {
     point.SetColor(Math::Vector(4, 2, 0));
     LightPointSpot spot = ArraySpot(0, 0, 0, 1, 0, 0, 4);
     ASSERT_TRUE(Graphics::LightKitManager::Setup());
-    Graphics::LightKitData kits[2];
     kits[1].lookupColor[0] = {1, 0, 0, 0};
     kits[1].lookupVec[1] = {1, 0, 0, 0};
     kits[1].lookupColor[1] = {6, 3, 3, 0};

@@ -21,6 +21,7 @@ protected:
         LightKitManager::Shutdown();
         EngineTest::TearDown();
     }
+    LightKitData listed[2]; // kits a case leaves listed stay alive until the manager shuts down
 };
 
 TEST_F(LightKitTest, TheSceneGraphModuleMakesAnEmptyManagerForEachRunAndFreesItAtItsEnd) {
@@ -37,7 +38,7 @@ TEST_F(LightKitTest, TheSceneGraphModuleMakesAnEmptyManagerForEachRunAndFreesItA
 }
 
 TEST_F(LightKitTest, KitsStillListedWhenTheManagerEndsAreAddedAfreshToTheNextRunsList) {
-    LightKitData a, b;
+    LightKitData &a = listed[0], &b = listed[1];
     ASSERT_TRUE(LightKitManager::Setup());
     for (LightKitData* k : {&a, &b}) ASSERT_TRUE(LightKitManager::g_instance->AddLightKit(k));
     LightKitManager::Shutdown();

@@ -21,19 +21,18 @@ LightPointSpot SectorSpotAt(float x, float reach, float dz, float cosA) {
     return l;
 }
 
-class LightSectorTest : public EngineTest {
-protected:
-    void TearDown() override {
-        while (g_lightSectorManager.dataCount > 0) g_lightSectorManager.dataList[0]->RenderDetach();
-        EngineTest::TearDown();
-    }
+// A sector that leaves the manager's list when it goes, so no case's sector outlives its body there.
+struct Sector : LightSectorData {
+    ~Sector() { RenderDetach(); }
 };
+
+class LightSectorTest : public EngineTest {};
 
 TEST_F(LightSectorTest, ALightMatchesWhenEveryComparedComponentIsWithinTolerance) {
     const Math::Vector4 points[1] = {{1.0f, 2.0f, 3.0f, 5.0f}};
     const Math::Vector4 spots[2] = {{7.0f, 0.0f, 0.0f, 4.0f}, {0.0f, 0.0f, 1.0f, 0.5f}};
     uint8_t index[2];
-    LightSectorData sector;
+    Sector sector;
     sector.pointCount = 1;
     sector.spotCount = 1;
     sector.sceneIndex = index;
@@ -81,7 +80,7 @@ TEST_F(LightSectorTest, EverySectorListingALightGetsItButEachOnlyOnce) {
     const Math::Vector4 twice[2] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
     const Math::Vector4 once[2] = {{5, 5, 5, 1}, {0, 0, 0, 1}};
     uint8_t a[2], b[2];
-    LightSectorData first, second;
+    Sector first, second;
     first.pointCount = second.pointCount = 2;
     first.sceneIndex = a;
     first.pointBound = twice;
@@ -99,8 +98,8 @@ TEST_F(LightSectorTest, EverySectorListingALightGetsItButEachOnlyOnce) {
 }
 
 TEST_F(LightSectorTest, DetachingFromTheMiddleMovesTheLastIntoItsPlace) {
-    LightSectorData s[4];
-    for (LightSectorData& d : s) d.AttachForRendering();
+    Sector s[4];
+    for (Sector& d : s) d.AttachForRendering();
     s[1].RenderDetach();
     ASSERT_EQ(g_lightSectorManager.dataCount, 3);
     EXPECT_EQ(g_lightSectorManager.dataList[1], &s[3]);
@@ -110,7 +109,7 @@ TEST_F(LightSectorTest, DetachingFromTheMiddleMovesTheLastIntoItsPlace) {
 }
 
 TEST_F(LightSectorTest, TheSeventeenthSectorIsRefused) {
-    LightSectorData s[17];
+    Sector s[17];
     for (int i = 0; i < 16; ++i) s[i].AttachForRendering();
     s[16].AttachForRendering();
     EXPECT_EQ(g_lightSectorManager.dataCount, 16);

@@ -70,6 +70,10 @@ protected:
     std::vector<std::unique_ptr<Math::Vector4>> blocks;
     alignas(16) std::array<unsigned char, 16384> mem{};
     Scene scene;
+    // What a case adds to the scene lives until the scene is destroyed at tear-down.
+    LightPointSpot lights[3];
+    Renderable plain;
+    Math::Vector4 plainBlock{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 TEST_F(SceneTest, DynamicReferencesStayAtTheFrontThroughAddsAndRemovals) {
@@ -111,7 +115,6 @@ TEST_F(SceneTest, FullPoolsRefuseWithAReportAndWriteNothingPastThem) {
     scene.AddView(&a);
     scene.AddView(&b);
     EXPECT_EQ(scene.views.size, 1);
-    LightPointSpot lights[3];
     for (LightPointSpot& l : lights) scene.AddLightPointSpot(&l);
     EXPECT_EQ(scene.lightsPointSpot.size, 2);
     EXPECT_EQ(lights[2].scene, nullptr);
@@ -183,11 +186,9 @@ TEST_F(SceneTest, TheColourMultipliersAlphaMarksTheReferenceFaded) {
 }
 
 TEST_F(SceneTest, APlainRenderableIsNeverCulledNorLit) {
-    Renderable r;
-    Math::Vector4 block(1.0f, 1.0f, 1.0f, 1.0f);
-    r.Create(&still, reinterpret_cast<Effect::ParamData*>(&block));
-    scene.AddRenderable(&r);
-    const RenderableSceneRef& ref = *r.sceneRef;
+    plain.Create(&still, reinterpret_cast<Effect::ParamData*>(&plainBlock));
+    scene.AddRenderable(&plain);
+    const RenderableSceneRef& ref = *plain.sceneRef;
     EXPECT_EQ(ref.flags, 0x01000001u);
     EXPECT_EQ(ref.boundSphere.data.w, 1e38f);
     EXPECT_EQ(ref.lodData.data.x, 0.0f);
@@ -319,7 +320,7 @@ TEST_F(SceneTest, ProjectedShadowBitsFollowTheEffectsShadowShaders) {
 }
 
 TEST_F(SceneTest, LightsLeaveByTheLastTakingTheirPlaceAndArraysNegateTheSpotDirection) {
-    LightPointSpot a, b;
+    LightPointSpot &a = lights[0], &b = lights[1];
     a.data.spotDirection = {0.0f, 1.0f, -1.0f, 30.0f};
     b.data.posInvRadius = {1.0f, 2.0f, 3.0f, 0.5f};
     scene.AddLightPointSpot(&a);

@@ -38,10 +38,11 @@ protected:
     }
     std::vector<unsigned char> block;
     Graphics::Scene scene;
+    // The scene holds its lights until it is destroyed at tear-down.
+    Graphics::LightPointSpot seen = ReachTwoPoint(), elsewhere = ReachTwoPoint();
 };
 
 TEST_F(ViewportLightArraysTest, TheLightsAViewportSeesFillTheArraysAndEveryLightGetsItsHardwareLightInBuildMemory) {
-    Graphics::LightPointSpot seen = ReachTwoPoint(), elsewhere = ReachTwoPoint();
     elsewhere.SetViewportVisibleMask(2);
     scene.AddLightPointSpot(&seen);
     scene.AddLightPointSpot(&elsewhere);
