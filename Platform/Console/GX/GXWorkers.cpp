@@ -38,6 +38,15 @@ constexpr uint32_t NextOf(uint64_t ticket) { return static_cast<uint32_t>(ticket
 
 // The pool lives in static storage, set up without a constructor and left without a destructor:
 // its threads may still wait in it while the process exits.
+// A job published by its ticket (the job's number, its part count and the next part to take): any
+// thread that comes takes the next part, each part once.
+struct JobSlot {
+    std::atomic<uint64_t> ticket{0};
+    std::atomic<GXInternal::JobPart> part{nullptr};
+    std::atomic<void*> job{nullptr};
+    std::atomic<int> remaining{0}; // parts of the job not done yet
+};
+
 struct WorkerPool {
     // Read and changed on the calling thread only.
     int wanted = 0; // 0 until the start count is read
@@ -49,10 +58,7 @@ struct WorkerPool {
     PixelBatch* batches[GXWorkerControls::kMaxWorkers] = {};
     bool inJob = false;
 
-    std::atomic<uint64_t> ticket{0};
-    std::atomic<GXInternal::JobPart> part{nullptr};
-    std::atomic<void*> job{nullptr};
-    std::atomic<int> remaining{0}; // parts of the job not done yet
+    JobSlot inHand; // the job the calling thread waits for
     std::atomic<bool> quit{false};
 
     // Posted parts, a ring of them: counts of those posted, taken and done since the pool began,
@@ -67,12 +73,9 @@ struct WorkerPool {
     uint64_t waitedFor = 0; // posted parts the calling thread last waited for, on it only
     std::atomic<uint64_t> posted{0}, taken{0}, finished{0};
 
-    // The job posted to be done while the calling thread goes on, published by a ticket like the
-    // job in hand; the next is posted only once its parts are done.
-    std::atomic<uint64_t> postedTicket{0};
-    std::atomic<GXInternal::JobPart> postedPart{nullptr};
-    std::atomic<void*> postedJob{nullptr};
-    std::atomic<int> postedRemaining{0};
+    // The job posted to be done while the calling thread goes on; the next is posted only once its
+    // parts are done.
+    JobSlot postedJob;
 
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job or a part was published, or quit set
@@ -100,18 +103,47 @@ void SignalDone() {
     pthread_mutex_unlock(&gPool.lock);
 }
 
+// Spins a while, then sleeps, until `done` holds.
+template <typename Done>
+void WaitUntil(Done done) {
+    if (SpinFor(done)) return;
+    pthread_mutex_lock(&gPool.lock);
+    while (!done()) pthread_cond_wait(&gPool.done, &gPool.lock);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
+// Takes and does the next part of the slot's job, `t` its ticket as last read; false when none is
+// left to take.
+bool TakePart(JobSlot& slot, PixelBatch& batch, uint64_t& t) {
+    for (;;) {
+        if (NextOf(t) >= CountOf(t)) return false;
+        const GXInternal::JobPart part = slot.part.load(std::memory_order_relaxed);
+        void* const job = slot.job.load(std::memory_order_relaxed);
+        if (slot.ticket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) {
+            part(job, static_cast<int>(NextOf(t)), batch);
+            if (slot.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
+            return true;
+        }
+    }
+}
+
+// Publishes a job of `count` parts in the slot and wakes up to `wakeups` sleeping workers for it.
+void Publish(JobSlot& slot, int count, GXInternal::JobPart part, void* job, int wakeups) {
+    slot.remaining.store(count, std::memory_order_relaxed);
+    slot.part.store(part, std::memory_order_relaxed);
+    slot.job.store(job, std::memory_order_relaxed);
+    const uint32_t number = NumberOf(slot.ticket.load(std::memory_order_relaxed)) + 1;
+    pthread_mutex_lock(&gPool.lock);
+    slot.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
+    for (int i = 0; i < gPool.sleepers && i < wakeups; ++i) pthread_cond_signal(&gPool.wake);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
 // Takes and does parts of the job in hand until none are left; returns its number.
 uint32_t TakeParts(PixelBatch& batch) {
-    uint64_t t = gPool.ticket.load(std::memory_order_acquire);
-    for (;;) {
-        if (NextOf(t) >= CountOf(t)) return NumberOf(t);
-        const GXInternal::JobPart part = gPool.part.load(std::memory_order_relaxed);
-        void* const job = gPool.job.load(std::memory_order_relaxed);
-        if (!gPool.ticket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) continue;
-        part(job, static_cast<int>(NextOf(t)), batch);
-        if (gPool.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
-        t = gPool.ticket.load(std::memory_order_acquire);
-    }
+    uint64_t t = gPool.inHand.ticket.load(std::memory_order_acquire);
+    while (TakePart(gPool.inHand, batch, t)) t = gPool.inHand.ticket.load(std::memory_order_acquire);
+    return NumberOf(t);
 }
 
 // Takes and does the next posted part; false when none is left to take.
@@ -129,21 +161,12 @@ bool TakePosted(PixelBatch& batch) {
 
 // Takes and does the next part of the posted job; false when none is left to take.
 bool TakePostedJobPart(PixelBatch& batch) {
-    uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
-    for (;;) {
-        if (NextOf(t) >= CountOf(t)) return false;
-        const GXInternal::JobPart part = gPool.postedPart.load(std::memory_order_relaxed);
-        void* const job = gPool.postedJob.load(std::memory_order_relaxed);
-        if (gPool.postedTicket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) {
-            part(job, static_cast<int>(NextOf(t)), batch);
-            if (gPool.postedRemaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
-            return true;
-        }
-    }
+    uint64_t t = gPool.postedJob.ticket.load(std::memory_order_acquire);
+    return TakePart(gPool.postedJob, batch, t);
 }
 
 bool AnyPosted() {
-    const uint64_t t = gPool.postedTicket.load(std::memory_order_acquire);
+    const uint64_t t = gPool.postedJob.ticket.load(std::memory_order_acquire);
     return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load(std::memory_order_acquire) || NextOf(t) < CountOf(t);
 }
 
@@ -158,7 +181,7 @@ uint32_t TakeWork(PixelBatch& batch) {
 
 // Waits for a job newer than `seen`, or a posted part; false when the pool stops instead.
 bool WaitForJob(uint32_t seen) {
-    auto ready = [seen] { return NumberOf(gPool.ticket.load(std::memory_order_acquire)) != seen || AnyPosted() || gPool.quit.load(std::memory_order_relaxed); };
+    auto ready = [seen] { return NumberOf(gPool.inHand.ticket.load(std::memory_order_acquire)) != seen || AnyPosted() || gPool.quit.load(std::memory_order_relaxed); };
     if (!SpinFor(ready)) {
         pthread_mutex_lock(&gPool.lock);
         ++gPool.sleepers;
@@ -198,7 +221,7 @@ PixelBatch* WorkerBatch(int worker) {
 
 // Starts host threads 1 .. count; false (with the message, and none left running) when one cannot be.
 bool StartThreads(int count) {
-    gPool.startNumber = NumberOf(gPool.ticket.load(std::memory_order_relaxed));
+    gPool.startNumber = NumberOf(gPool.inHand.ticket.load(std::memory_order_relaxed));
     for (int i = 1; i <= count; ++i) {
         int failure = WorkerBatch(i) ? 0 : ENOMEM;
         if (failure == 0 && gPool.failStart == i) {
@@ -294,22 +317,10 @@ void RunJob(int count, JobPart part, void* job) {
         return;
     }
     gPool.inJob = true;
-    gPool.remaining.store(count, std::memory_order_relaxed);
-    gPool.part.store(part, std::memory_order_relaxed);
-    gPool.job.store(job, std::memory_order_relaxed);
-    const uint32_t number = NumberOf(gPool.ticket.load(std::memory_order_relaxed)) + 1;
-    pthread_mutex_lock(&gPool.lock);
-    gPool.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
     // As many sleepers as the job has parts for besides the calling thread's first.
-    for (int i = 0; i < gPool.sleepers && i < count - 1; ++i) pthread_cond_signal(&gPool.wake);
-    pthread_mutex_unlock(&gPool.lock);
+    Publish(gPool.inHand, count, part, job, count - 1);
     TakeParts(gCallerBatch);
-    auto finished = [] { return gPool.remaining.load(std::memory_order_acquire) == 0; };
-    if (!SpinFor(finished)) {
-        pthread_mutex_lock(&gPool.lock);
-        while (!finished()) pthread_cond_wait(&gPool.done, &gPool.lock);
-        pthread_mutex_unlock(&gPool.lock);
-    }
+    WaitUntil([] { return gPool.inHand.remaining.load(std::memory_order_acquire) == 0; });
     gPool.inJob = false;
 }
 
@@ -332,12 +343,7 @@ void WaitForPosted() {
     const uint64_t all = gPool.posted.load(std::memory_order_relaxed);
     while (TakePosted(gCallerBatch)) {
     }
-    auto finished = [all] { return gPool.finished.load(std::memory_order_acquire) == all; };
-    if (!SpinFor(finished)) {
-        pthread_mutex_lock(&gPool.lock);
-        while (!finished()) pthread_cond_wait(&gPool.done, &gPool.lock);
-        pthread_mutex_unlock(&gPool.lock);
-    }
+    WaitUntil([all] { return gPool.finished.load(std::memory_order_acquire) == all; });
     gPool.waitedFor = all;
 }
 
@@ -348,26 +354,15 @@ void PostJob(int count, JobPart part, void* job) {
         for (int i = 0; i < count; ++i) part(job, i, gCallerBatch);
         return;
     }
-    gPool.postedRemaining.store(count, std::memory_order_relaxed);
-    gPool.postedPart.store(part, std::memory_order_relaxed);
-    gPool.postedJob.store(job, std::memory_order_relaxed);
-    const uint32_t number = NumberOf(gPool.postedTicket.load(std::memory_order_relaxed)) + 1;
-    pthread_mutex_lock(&gPool.lock);
-    gPool.postedTicket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
-    for (int i = 0; i < gPool.sleepers && i < count; ++i) pthread_cond_signal(&gPool.wake);
-    pthread_mutex_unlock(&gPool.lock);
+    Publish(gPool.postedJob, count, part, job, count);
 }
 
-bool PostedJobDone() { return gPool.postedRemaining.load(std::memory_order_acquire) == 0; }
+bool PostedJobDone() { return gPool.postedJob.remaining.load(std::memory_order_acquire) == 0; }
 
 void WaitForPostedJob() {
     while (TakePostedJobPart(gCallerBatch)) {
     }
-    if (!SpinFor(PostedJobDone)) {
-        pthread_mutex_lock(&gPool.lock);
-        while (!PostedJobDone()) pthread_cond_wait(&gPool.done, &gPool.lock);
-        pthread_mutex_unlock(&gPool.lock);
-    }
+    WaitUntil(PostedJobDone);
 }
 
 } // namespace GXInternal
