@@ -13,7 +13,7 @@
 # ("CollectedByPlayer") has the portal teleport the players; after the fade the scene switches to the yard, JU02, the first level's
 # UI movies are released one frame after it ends, and the yard loads and sets up with both players.
 # The yard's loading screen shows the first level's own caption and hint (demo/strings.txt:
-# "LOADING", the hint table's row the start draws, "TIP" over "MIND THE BARBS"), looked up while
+# "LOADING", the hint table's row the start draws, "TIP" over "NAB THE BANANA"), looked up while
 # that level's string table is still loaded, never "WRONG LANGUAGE PACKED!"; and they reach the
 # picture: in the first frame of the load among those dumped every 30th, inside each text's box, the
 # caption's blue (0, 125, 195) and the hint's brown (95, 55, 35) colour at least the inner 2 x 2
@@ -105,7 +105,7 @@ grep -q "^domain /vyrn/levels/level_ju02/ju02 state LOADED\$" <<<"$out" || fail 
 
 grep -q 'WRONG LANGUAGE PACKED!' <<<"$out" && fail "a text is looked up with no string table: $(grep -m1 'WRONG LANGUAGE PACKED!' <<<"$out")"
 texts=$(sed -n '/^scene JU01 exit$/,/^scene JU02 setup$/p' <<<"$out" | grep '^movie text ')
-[ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nMIND THE BARBS' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
+[ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nNAB THE BANANA' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
 # near PNG X0 Y0 X1 Y1 R G B: how many pixels of the box [X0, X1) x [Y0, Y1) are within 16 of the colour
 # in every channel, read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4
 # tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs; 160 tiles a row).
@@ -129,7 +129,7 @@ while read -r want r g b x0 y0 x1 y1; do
     [ "${n:-0}" -ge "$want" ] || fail "$(basename "$png") shows $n pixels of a loading text in its box ($x0 $y0 $x1 $y1), not $want"
 done <<EOT
 280 0 125 195 $(grep ' LOADING$' <<<"$texts" | cut -d ' ' -f 3-6)
-480 95 55 35 $(grep ' MIND THE BARBS$' <<<"$texts" | cut -d ' ' -f 3-6)
+480 95 55 35 $(grep ' NAB THE BANANA$' <<<"$texts" | cut -d ' ' -f 3-6)
 EOT
 
 cinematic=$(awk '/^frame /{ f = $2 } /^level cinematic 0x0000000200000E60 status=[10]$/{ print f, $4 }' <<<"$out")

@@ -23,7 +23,7 @@ home_script() {
 }
 
 # front_end_script CHOICE: the remote presses HOME at frame 300, in the front-end menu once its movie
-# plays (from about frame 257, after the menu's loading screen), and the menu is left with CHOICE.
+# plays (from about frame 260, after the menu's loading screen), and the menu is left with CHOICE.
 front_end_script() {
     printf '0 0 connect\n300 0 buttons home\n300 homemenu %s\n301 0 buttons -\n' "$1" >"$work/front-end-$1.txt"
 }

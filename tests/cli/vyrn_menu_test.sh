@@ -11,7 +11,7 @@ source_dir=$3
 source "$(dirname "$0")/common.sh"
 build_demo_disc "$source_dir" "$tool"
 
-# The panel is up from about frame 257; ten seconds later nothing has started without a press, and a
+# The panel is up from about frame 260; ten seconds later nothing has started without a press, and a
 # press at frame 860, long after the panel stopped, starts the level in that frame.
 printf '0 0 connect\n860 0 buttons a\n861 0 buttons -\n' >"$work/late.txt"
 expect_status 0 "$vyrn" -path="$disc" --nand="$work/nand" --frames=861 --input="$work/late.txt" --trace=frame,state,movie,sound

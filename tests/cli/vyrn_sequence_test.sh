@@ -13,12 +13,12 @@ source "$(dirname "$0")/common.sh"
 # The demo play's lines of the events, the players and the motions to frame 576.
 played "$run" 576 "frame event player motion"
 got=$(awk '/^frame /{f=$2} /PlayerAnimSeq|MovetoPlayerLocation|^player 0 action .*0x0a|^motion 0x00000002000006/{print f": "$0}' <<<"$out")
-expected='514: event 0x0000000200000604 0x000000020000000D PlayerAnimSeqPlay param 0x00000002 link 0
-514: player 0 action 0x00->0x0a "CustomLoop01"
-527: event 0x0000000000000000 0x000000020000000D PlayerAnimSeqDone
-527: player 0 action 0x0a->0x00 "Idle01"
-562: event 0x0000000200000603 0x0000000200000602 MovetoPlayerLocation param 0x00000002 link 0
-562: motion 0x0000000200000600 pos -2 2.50999999 -1
-562: motion 0x0000000200000601 pos -1.5 2.50999999 -1'
+expected='515: event 0x0000000200000604 0x000000020000000D PlayerAnimSeqPlay param 0x00000002 link 0
+515: player 0 action 0x00->0x0a "CustomLoop01"
+528: event 0x0000000000000000 0x000000020000000D PlayerAnimSeqDone
+528: player 0 action 0x0a->0x00 "Idle01"
+563: event 0x0000000200000603 0x0000000200000602 MovetoPlayerLocation param 0x00000002 link 0
+563: motion 0x0000000200000600 pos -2 2.50999999 -1
+563: motion 0x0000000200000601 pos -1.5 2.50999999 -1'
 [ "$got" = "$expected" ] || fail "the sequence and the connector are not the expected ones: $got"
 finish

@@ -9,6 +9,7 @@
 #include "Source/Engine/Util/RelativeSort.h"
 #include "Source/Engine/Util/Sort.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,7 @@ int StageOf(int binding) { return binding % Module::kStageCount; }
 struct ModuleReference {
     Module* module;
     int32_t stage[Module::kStageCount];
+    int position;      ///< place in the module list
     int relationIndex; ///< position among the current binding's participants, -1 when not one
 };
 static_assert(sizeof(ModuleReference) % 4 == 0 && offsetof(ModuleReference, module) == 0);
@@ -50,6 +52,15 @@ struct Edge {
     int follower;
     Edge* next;
 };
+
+const char* NameOf(const ModuleReference& ref) { return ref.module->name ? ref.module->name : ""; }
+
+/// By registered name, last name first (of the two name orders, the one in which the demo's loading
+/// steps follow each other soonest); two modules of one name keep their module-list order.
+bool NamedBefore(const ModuleReference* a, const ModuleReference* b) {
+    const int byName = std::strcmp(NameOf(*a), NameOf(*b));
+    return byName != 0 ? byName > 0 : a->position < b->position;
+}
 
 ModuleReference* FindReference(ModuleReference* refs, int count, const Module* m) {
     int lo = 0, hi = count;
@@ -82,17 +93,21 @@ void TraceBinding(int binding) {
     Host::TracePrint(Host::Trace::Modules, "%s", text);
 }
 
-// Orders one binding's participants and files them; false on a cycle.
-bool PartitionBinding(int binding, ModuleReference* refs, int count, int totalRelations) {
+// Orders one binding's participants and files them; false on a cycle. The participants enter the
+// sort by name (NamedBefore), not by address: modules that no relation orders then run in the same
+// order in every build of the program, however it groups the sources and wherever the linker places
+// the modules (their addresses, and the order of static initialisation, change with both).
+bool PartitionBinding(int binding, ModuleReference* refs, ModuleReference* const* listed, int count, int totalRelations) {
     const int stage = StageOf(binding);
     const int32_t bit = Module::Bit(EventOf(binding));
     Util::StackPoolArray<Module*> participants(count);
     for (int r = 0; r < count; ++r) {
-        if (refs[r].stage[stage] & bit) {
-            refs[r].relationIndex = participants.size;
-            participants.PushBack(refs[r].module);
+        ModuleReference& ref = *listed[r];
+        if (ref.stage[stage] & bit) {
+            ref.relationIndex = participants.size;
+            participants.PushBack(ref.module);
         } else {
-            refs[r].relationIndex = -1;
+            ref.relationIndex = -1;
         }
     }
     const int n = participants.size;
@@ -202,15 +217,18 @@ bool OrderLists() {
         int totalRelations = 0;
         for (int i = 0; i < gModules.size; ++i) {
             Module* m = gModules[i];
-            refs.PushBack({m, {m->events.stage[0], m->events.stage[1], m->events.stage[2], m->events.stage[3]}, -1});
+            refs.PushBack({m, {m->events.stage[0], m->events.stage[1], m->events.stage[2], m->events.stage[3]}, i, -1});
             int relations = 0;
             m->GetPriority(relations);
             totalRelations += relations;
         }
         Util::QuickSortPointer(refs.pool, refs.size, sizeof(ModuleReference), offsetof(ModuleReference, module));
+        Util::StackPoolArray<ModuleReference*> listed(refs.size);
+        for (int r = 0; r < refs.size; ++r) listed.PushBack(&refs[r]);
+        std::sort(listed.pool, listed.End(), NamedBefore);
         for (int b = 0; b < Module::kBindingCount; ++b) {
             Memory::ThreadStackMarkSentry bindingScratch;
-            ok = PartitionBinding(b, refs.pool, refs.size, totalRelations) && ok;
+            ok = PartitionBinding(b, refs.pool, listed.pool, refs.size, totalRelations) && ok;
         }
     }
 

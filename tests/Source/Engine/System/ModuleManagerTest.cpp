@@ -92,10 +92,33 @@ TEST_F(ModuleManagerTest, ACycleIsReportedWithItsEventAndStage) {
     EXPECT_FALSE(ModuleManager::Create());
     const std::string report = Captured();
     EXPECT_NE(report.find("Module relations contain a cycle in Update stage 1:"), std::string::npos) << report;
-    // Either module may open the cycle: the sort visits them in address order.
-    EXPECT_TRUE(report.find("A -> B") != std::string::npos || report.find("B -> A") != std::string::npos) << report;
+    // The sort visits B first (the last name first); the cycle closes where it began.
+    EXPECT_NE(report.find("stage 1: B -> A\n"), std::string::npos) << report;
     EXPECT_TRUE(Names(Event::Update, 1).empty()); // the sort's output is not used
     EXPECT_EQ(Names(Event::Update, 0), (std::vector<std::string>{"C"}));
+}
+
+// Modules that no relation orders run by name, the last name first, wherever they lie in memory and
+// in whatever order they were registered: the same program built in other groupings of its sources,
+// which places and initialises the modules differently, dispatches them in the same order.
+TEST_F(ModuleManagerTest, UnrelatedModulesRunByNameWhereverTheyLieAndWhenTheyRegistered) {
+    const char* ascending[3] = {"P0", "P1", "P2"};  // names in the order of the modules' addresses
+    const char* descending[3] = {"P2", "P1", "P0"};
+    const char* const* layouts[] = {ascending, descending};
+    const int registrations[][3] = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}}; // slots of the array below, first one first
+    for (const char* const* names : layouts) {
+        for (const auto& registered : registrations) {
+            Probe probes[3] = {kUpdate, kUpdate, kUpdate};
+            ModuleRegistrator first(&probes[registered[0]], names[registered[0]]);
+            ModuleRegistrator second(&probes[registered[1]], names[registered[1]]);
+            ModuleRegistrator third(&probes[registered[2]], names[registered[2]]);
+            ASSERT_TRUE(ModuleManager::Create());
+            EXPECT_EQ(Names(Event::Update, 0), (std::vector<std::string>{"P2", "P1", "P0"}))
+                << "lowest address " << names[0] << ", registered slots " << registered[0] << registered[1]
+                << registered[2];
+            ModuleManager::Destroy();
+        }
+    }
 }
 
 TEST_F(ModuleManagerTest, ModuleDisabledInItsHandlerIsSkippedFromThenOn) {
