@@ -85,6 +85,7 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
     VertexLayout layout;
     LayOutVertex(fmt, layout);
     StreamVertex first;
+    PrepareStreamVertex(layout, first);
     if (!ReadStreamVertex(data, layout, first, why)) return false;
     const DrawTarget target = CallerTarget();
     const uint32_t pieces = PiecesOf(prim, count);

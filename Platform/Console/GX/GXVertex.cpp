@@ -7,11 +7,12 @@
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace GXInternal {
 namespace {
 
-uint32_t ComponentBytes(uint8_t type) {
+constexpr uint32_t ComponentBytes(uint8_t type) {
     switch (type) {
     case GX_U8:
     case GX_S8: return 1;
@@ -100,6 +101,52 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
     out[1] = static_cast<float>(g);
     out[2] = static_cast<float>(b);
     out[3] = static_cast<float>(a);
+}
+
+template <uint8_t Type, int Count>
+void DecodeComponents(const uint8_t* value, float scale, float* dst) {
+    constexpr uint32_t step = ComponentBytes(Type);
+    for (int c = 0; c < Count; ++c) dst[c] = ReadComponent(value + c * step, Type, scale);
+}
+
+template <uint8_t Type>
+void DecodeColor(const uint8_t* value, float, float* dst) {
+    ReadColor(value, Type, dst);
+}
+
+template <int Count>
+auto ComponentDecoder(uint8_t type) -> void (*)(const uint8_t*, float, float*) {
+    switch (type) {
+    case GX_U8: return DecodeComponents<GX_U8, Count>;
+    case GX_S8: return DecodeComponents<GX_S8, Count>;
+    case GX_U16: return DecodeComponents<GX_U16, Count>;
+    case GX_S16: return DecodeComponents<GX_S16, Count>;
+    default: return DecodeComponents<GX_F32, Count>;
+    }
+}
+
+auto ColorDecoder(uint8_t type) -> void (*)(const uint8_t*, float, float*) {
+    switch (type) {
+    case GX_RGB565: return DecodeColor<GX_RGB565>;
+    case GX_RGB8: return DecodeColor<GX_RGB8>;
+    case GX_RGBX8: return DecodeColor<GX_RGBX8>;
+    case GX_RGBA4: return DecodeColor<GX_RGBA4>;
+    case GX_RGBA6: return DecodeColor<GX_RGBA6>;
+    default: return DecodeColor<GX_RGBA8>;
+    }
+}
+
+auto DecoderOf(uint32_t attr, uint8_t type, uint32_t components) -> void (*)(const uint8_t*, float, float*) {
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return ColorDecoder(type);
+    if (components == 1) return ComponentDecoder<1>(type);
+    return components == 2 ? ComponentDecoder<2>(type) : ComponentDecoder<3>(type);
+}
+
+uint16_t DestinationOf(uint32_t attr) {
+    if (attr == GX_VA_POS) return offsetof(StreamVertex, pos);
+    if (attr == GX_VA_NRM) return offsetof(StreamVertex, nrm);
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return static_cast<uint16_t>(offsetof(StreamVertex, clr) + sizeof(float[4]) * (attr - GX_VA_CLR0));
+    return static_cast<uint16_t>(offsetof(StreamVertex, tex) + sizeof(float[2]) * (attr - GX_VA_TEX0));
 }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
@@ -214,30 +261,31 @@ void LayOutVertex(uint32_t fmt, VertexLayout& layout) {
         item.components = a < GX_VA_POS || a == GX_VA_CLR0 || a == GX_VA_CLR1 ? 0 : static_cast<uint8_t>(ComponentCount(a, f.compCnt));
         item.step = static_cast<uint8_t>(ComponentBytes(f.compType));
         item.scale = 1.0f / static_cast<float>(1u << (f.frac & 31));
+        item.decode = a < GX_VA_POS ? nullptr : DecoderOf(a, f.compType, ComponentCount(a, f.compCnt));
+        item.dst = a < GX_VA_POS ? 0 : DestinationOf(a);
+    }
+}
+
+void PrepareStreamVertex(const VertexLayout& layout, StreamVertex& out) {
+    out = StreamVertex{};
+    out.nrm[2] = 1.0f;
+    for (int i = 0; i < layout.count; ++i) {
+        const uint32_t a = layout.items[i].attr;
+        if (a == GX_VA_PNMTXIDX) out.hasPosMtx = true;
+        else if (a < GX_VA_POS) out.hasTexMtx[a - GX_VA_TEX0MTXIDX] = true;
+        else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) out.hasClr[a - GX_VA_CLR0] = true;
     }
 }
 
 bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why) {
     const State& s = Pipe();
-    out.hasPosMtx = out.hasClr[0] = out.hasClr[1] = false;
-    for (bool& b : out.hasTexMtx) b = false;
-    out.pos[2] = 0.0f;
-    out.nrm[0] = out.nrm[1] = 0.0f;
-    out.nrm[2] = 1.0f;
-    for (auto& t : out.tex) t[0] = t[1] = 0.0f;
+    auto* const base = reinterpret_cast<uint8_t*>(&out);
     for (int i = 0; i < layout.count; ++i) {
         const VertexLayout::Item& item = layout.items[i];
         const uint32_t a = item.attr;
         if (a < GX_VA_POS) {
             // Matrix indices are always given in the stream.
-            if (a == GX_VA_PNMTXIDX) {
-                out.posMtx = *p;
-                out.hasPosMtx = true;
-            } else {
-                out.texMtx[a - GX_VA_TEX0MTXIDX] = *p;
-                out.hasTexMtx[a - GX_VA_TEX0MTXIDX] = true;
-            }
-            ++p;
+            (a == GX_VA_PNMTXIDX ? out.posMtx : out.texMtx[a - GX_VA_TEX0MTXIDX]) = *p++;
             continue;
         }
         const uint8_t* value = p;
@@ -253,13 +301,7 @@ bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex
             }
             value = array.base + static_cast<size_t>(index) * array.stride;
         }
-        if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            ReadColor(value, item.compType, out.clr[a - GX_VA_CLR0]);
-            out.hasClr[a - GX_VA_CLR0] = true;
-            continue;
-        }
-        float* dst = a == GX_VA_POS ? out.pos : (a == GX_VA_NRM ? out.nrm : out.tex[a - GX_VA_TEX0]);
-        for (uint32_t c = 0; c < item.components; ++c) dst[c] = ReadComponent(value + c * item.step, item.compType, item.scale);
+        item.decode(value, item.scale, reinterpret_cast<float*>(base + item.dst));
     }
     return true;
 }
@@ -341,6 +383,7 @@ namespace {
 void TransformVerticesOnAnyHost(const TransformPlan& plan, const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first,
                                 uint32_t end, ClipVertex* out) {
     StreamVertex raw;
+    PrepareStreamVertex(layout, raw);
     const char* why = "";
     for (uint32_t k = first; k < end; ++k) {
         // Whether a vertex can be read depends on the layout only, and the first one was.

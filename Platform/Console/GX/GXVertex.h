@@ -44,13 +44,20 @@ struct VertexLayout {
         uint8_t components; ///< position, normal and texture coordinate components; 0 for the others
         uint8_t step;       ///< bytes of a component
         float scale;        ///< of a fixed-point component
+        /// Turns the value's bytes into the vertex's floats: chosen once for the draw by the
+        /// attribute's kind, component type and count.
+        void (*decode)(const uint8_t* value, float scale, float* dst);
+        uint16_t dst; ///< byte offset in StreamVertex of the floats the value goes to
     };
     int count;
     Item items[GX_VA_MAX_ATTR];
 };
 void LayOutVertex(uint32_t fmt, VertexLayout& layout);
-/// Reads one vertex at `p` (StreamVertexSize bytes, which the caller has checked are there); false
-/// with `why` set when an indexed attribute has no array.
+/// Sets what the layout's vertices do not give (normal (0, 0, 1), texture coordinates 0) and which
+/// colours and matrix indices they give: once for all the vertices read into `out` with the layout.
+void PrepareStreamVertex(const VertexLayout& layout, StreamVertex& out);
+/// Reads one vertex at `p` (StreamVertexSize bytes, which the caller has checked are there) into `out`,
+/// prepared for the layout; false with `why` set when an indexed attribute has no array.
 bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why);
 /// How one half (the colour or the alpha) of a colour channel is lit: worked out once for a draw, so
 /// that a vertex only does the sums that depend on it.
