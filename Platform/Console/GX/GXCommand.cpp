@@ -55,6 +55,7 @@ struct SpreadJob {
     const uint8_t* data;
     uint32_t count, vertexSize, perPart;
     const VertexLayout* layout;
+    const TransformPlan* plan;
     ClipVertex* out;
 };
 
@@ -62,7 +63,7 @@ void TransformPart(void* job, int index, PixelBatch&) {
     const auto& j = *static_cast<const SpreadJob*>(job);
     const uint32_t first = static_cast<uint32_t>(index) * j.perPart;
     const uint32_t end = first + j.perPart < j.count ? first + j.perPart : j.count;
-    TransformVertices(j.data, j.vertexSize, *j.layout, first, end, j.out);
+    TransformVertices(*j.plan, j.data, j.vertexSize, *j.layout, first, end, j.out);
 }
 
 // Whether the scratch holds `count` vertices, grown if need be.
@@ -84,6 +85,7 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
     VertexLayout layout;
     LayOutVertex(fmt, layout);
     StreamVertex first;
+    PrepareStreamVertex(layout, first);
     if (!ReadStreamVertex(data, layout, first, why)) return false;
     const DrawTarget target = CallerTarget();
     const uint32_t pieces = PiecesOf(prim, count);
@@ -99,7 +101,9 @@ bool DrawPrimitive(uint32_t prim, uint32_t fmt, const uint8_t* data, uint32_t co
         perPart = (count + workers - 1) / workers;
         perPart = perPart > kLeastPartVertices ? perPart : kLeastPartVertices;
     }
-    SpreadJob job{data, count, vertexSize, perPart, &layout, recorded ? recorded : gSpread};
+    TransformPlan plan;
+    MakeTransformPlan(plan);
+    SpreadJob job{data, count, vertexSize, perPart, &layout, &plan, recorded ? recorded : gSpread};
     RunJob(static_cast<int>((count + job.perPart - 1) / job.perPart), TransformPart, &job);
     if (recorded) PrimitiveTransformed();
     else DrawPieces(target, prim, gSpread, 0, pieces);

@@ -41,6 +41,7 @@ void ResetPipe() {
     }
     ClearEfb(s.copyClearColor, s.copyClearZ);
     InvalidateDecodedTextures();
+    ForgetDrawPlan();
 }
 
 } // namespace GXInternal

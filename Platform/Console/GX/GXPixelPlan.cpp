@@ -290,4 +290,66 @@ void MakePlan(Plan& p) {
     PlanWrite(p);
 }
 
+namespace {
+
+// Visits each part of the pipe's state a plan is worked out from, in one order, until a visit
+// returns false. Whole arrays are visited, stages and textures not in use too: a change there only
+// costs a plan worked out again.
+template <typename Visit>
+bool VisitPlanSource(const State& s, Visit&& visit) {
+    const bool fixed = visit(s.numChans) && visit(s.numTexGens) && visit(s.texGens) && visit(s.texMaps) && visit(s.texMapLoaded) &&
+                       visit(s.numTevStages) && visit(s.tev) && visit(s.tevRegs) && visit(s.kColors) && visit(s.swapTable) &&
+                       visit(s.zEnable) && visit(s.zFunc) && visit(s.zUpdate) && visit(s.zBeforeTex) && visit(s.blendMode) &&
+                       visit(s.blendSrc) && visit(s.blendDst) && visit(s.logicOp) && visit(s.alphaComp) && visit(s.alphaRef) &&
+                       visit(s.alphaOp) && visit(s.colorUpdate) && visit(s.alphaUpdate) && visit(s.dstAlphaEnable) &&
+                       visit(s.dstAlpha) && visit(s.pixelFmt) && visit(s.fog);
+    if (!fixed) return false;
+    // The third row of each texture coordinate's post matrix, which tells whether q stays 1.
+    for (int t = 0; t < s.numTexGens && t < GX_MAX_TEXCOORD; ++t)
+        if (!visit(s.postMem[s.texGens[t].postMtx - GX_PTTEXMTX0 + 2])) return false;
+    return true;
+}
+
+void TakePlanSource(KeptPlan& k, const State& s) {
+    uint32_t at = 0;
+    const bool fits = VisitPlanSource(s, [&](const auto& part) {
+        if (at + sizeof part > sizeof k.source) return false;
+        std::memcpy(k.source + at, &part, sizeof part);
+        at += sizeof part;
+        return true;
+    });
+    k.sourceSize = fits ? at : 0;
+}
+
+bool SamePlanSource(const KeptPlan& k, const State& s) {
+    uint32_t at = 0;
+    const bool same = VisitPlanSource(s, [&](const auto& part) {
+        if (at + sizeof part > k.sourceSize || std::memcmp(k.source + at, &part, sizeof part) != 0) return false;
+        at += sizeof part;
+        return true;
+    });
+    return same && at == k.sourceSize;
+}
+
+// Asks for each stage's texture as MakePlan does, in the same order, and whether each is where the
+// plan has it.
+bool SameTextures(const Plan& p, const State& s) {
+    bool same = true;
+    for (int t = 0; t < p.stages; ++t) {
+        const int slot = p.stage[t].texSlot;
+        if (slot >= 0) same = DecodedMap(s.tev[t].texMap) == p.tex[slot].texture && same;
+    }
+    return same;
+}
+
+} // namespace
+
+bool RenewPlan(KeptPlan& k) {
+    const State& s = Pipe();
+    if (k.sourceSize > 0 && SamePlanSource(k, s) && SameTextures(k.plan, s)) return false;
+    MakePlan(k.plan);
+    TakePlanSource(k, s);
+    return true;
+}
+
 } // namespace GXInternal

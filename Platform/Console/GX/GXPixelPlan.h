@@ -100,4 +100,20 @@ struct Plan {
 /// compare equal byte for byte.
 void MakePlan(Plan& plan);
 
+/// Room for a copy of the part of the pipe's state a plan is worked out from.
+constexpr uint32_t kPlanSourceBytes = 2048;
+
+/// A plan kept from one draw to the next, with a copy of the part of the pipe's state it was worked
+/// out from: most draws change nothing it reads, and working it out costs more than comparing.
+struct KeptPlan {
+    Plan plan;
+    uint8_t source[kPlanSourceBytes];
+    uint32_t sourceSize; ///< 0: no plan is kept; the next draw works its plan out
+};
+
+/// Works kept.plan out anew unless the part of the pipe's state it reads is byte for byte what it was
+/// made from and each texture it samples decodes where it did; true when it was made anew. The
+/// textures are asked for either way, as a draw must.
+bool RenewPlan(KeptPlan& kept);
+
 } // namespace GXInternal

@@ -12,7 +12,7 @@ namespace GXInternal {
 namespace {
 
 // The draw's plan and set-up state, as the calling thread's draws use them.
-Plan gDrawPlan;
+KeptPlan gDrawPlan;
 SetUpState gDrawSetUp;
 
 constexpr float kGuardBand = 16.0f; // clip-space x and y are kept within 16 w
@@ -328,7 +328,7 @@ void DrawPoint(const DrawTarget& target, const ClipVertex& a) {
 } // namespace
 
 void BeginDraw() {
-    MakePlan(gDrawPlan);
+    if (RenewPlan(gDrawPlan)) NewDrawPlan();
     const State& s = Pipe();
     SetUpState& u = gDrawSetUp;
     u.cullMode = s.cullMode;
@@ -341,10 +341,11 @@ void BeginDraw() {
     u.maxY = s.scissor[1] + s.scissor[3] - 1 > kEfbHeight - 1 ? kEfbHeight - 1 : s.scissor[1] + s.scissor[3] - 1;
     u.lineWidth = s.lineWidth;
     u.pointSize = s.pointSize;
-    NewDrawPlan();
 }
 
-DrawTarget CallerTarget() { return {&gDrawPlan, &gDrawSetUp, nullptr, &CallerBatch()}; }
+void ForgetDrawPlan() { gDrawPlan.sourceSize = 0; }
+
+DrawTarget CallerTarget() { return {&gDrawPlan.plan, &gDrawSetUp, nullptr, &CallerBatch()}; }
 
 uint32_t PiecesOf(uint32_t prim, uint32_t count) {
     switch (prim) {

@@ -48,6 +48,9 @@ struct DrawTarget {
 
 /// Prepares the pixel pipeline and the set-up from the current state; called before the primitives of one draw.
 void BeginDraw();
+/// The next draw works its plan out whatever the state: the pipe is back to its first state, and what
+/// a plan reports is reported again.
+void ForgetDrawPlan();
 /// The draw's plan and set-up state, as BeginDraw made them, with the calling thread's batch.
 DrawTarget CallerTarget();
 /// The pieces (triangles, quads, lines, points) a primitive of `count` vertices is assembled into.

@@ -7,11 +7,12 @@
 #include "Source/Shared/ByteOrder.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace GXInternal {
 namespace {
 
-uint32_t ComponentBytes(uint8_t type) {
+constexpr uint32_t ComponentBytes(uint8_t type) {
     switch (type) {
     case GX_U8:
     case GX_S8: return 1;
@@ -102,6 +103,52 @@ void ReadColor(const uint8_t* p, uint8_t type, float* out) {
     out[3] = static_cast<float>(a);
 }
 
+template <uint8_t Type, int Count>
+void DecodeComponents(const uint8_t* value, float scale, float* dst) {
+    constexpr uint32_t step = ComponentBytes(Type);
+    for (int c = 0; c < Count; ++c) dst[c] = ReadComponent(value + c * step, Type, scale);
+}
+
+template <uint8_t Type>
+void DecodeColor(const uint8_t* value, float, float* dst) {
+    ReadColor(value, Type, dst);
+}
+
+template <int Count>
+auto ComponentDecoder(uint8_t type) -> void (*)(const uint8_t*, float, float*) {
+    switch (type) {
+    case GX_U8: return DecodeComponents<GX_U8, Count>;
+    case GX_S8: return DecodeComponents<GX_S8, Count>;
+    case GX_U16: return DecodeComponents<GX_U16, Count>;
+    case GX_S16: return DecodeComponents<GX_S16, Count>;
+    default: return DecodeComponents<GX_F32, Count>;
+    }
+}
+
+auto ColorDecoder(uint8_t type) -> void (*)(const uint8_t*, float, float*) {
+    switch (type) {
+    case GX_RGB565: return DecodeColor<GX_RGB565>;
+    case GX_RGB8: return DecodeColor<GX_RGB8>;
+    case GX_RGBX8: return DecodeColor<GX_RGBX8>;
+    case GX_RGBA4: return DecodeColor<GX_RGBA4>;
+    case GX_RGBA6: return DecodeColor<GX_RGBA6>;
+    default: return DecodeColor<GX_RGBA8>;
+    }
+}
+
+auto DecoderOf(uint32_t attr, uint8_t type, uint32_t components) -> void (*)(const uint8_t*, float, float*) {
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return ColorDecoder(type);
+    if (components == 1) return ComponentDecoder<1>(type);
+    return components == 2 ? ComponentDecoder<2>(type) : ComponentDecoder<3>(type);
+}
+
+uint16_t DestinationOf(uint32_t attr) {
+    if (attr == GX_VA_POS) return offsetof(StreamVertex, pos);
+    if (attr == GX_VA_NRM) return offsetof(StreamVertex, nrm);
+    if (attr == GX_VA_CLR0 || attr == GX_VA_CLR1) return static_cast<uint16_t>(offsetof(StreamVertex, clr) + sizeof(float[4]) * (attr - GX_VA_CLR0));
+    return static_cast<uint16_t>(offsetof(StreamVertex, tex) + sizeof(float[2]) * (attr - GX_VA_TEX0));
+}
+
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 bool SameLighting(const Channel& a, const Channel& b) {
@@ -109,26 +156,46 @@ bool SameLighting(const Channel& a, const Channel& b) {
            a.attnFn == b.attnFn;
 }
 
-// The lit colour of one channel half: lanes [first, first + count) of out.
-void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasVtxColor, const float* viewPos, const float* normal,
-                  int first, int count, float* out) {
+void PlanChannel(const Channel& ch, int index, ChannelLighting& out) {
     const State& s = Pipe();
+    out.enable = ch.enable;
+    out.matFromVertex = ch.matSrc == GX_SRC_VTX;
+    out.ambFromVertex = ch.ambSrc == GX_SRC_VTX;
+    out.diffFn = ch.diffFn;
+    out.attnFn = ch.attnFn;
+    const GXColor& mat = s.matColor[index];
+    const GXColor& amb = s.ambColor[index];
+    const float matF[4] = {static_cast<float>(mat.r), static_cast<float>(mat.g), static_cast<float>(mat.b), static_cast<float>(mat.a)};
+    const float ambF[4] = {static_cast<float>(amb.r), static_cast<float>(amb.g), static_cast<float>(amb.b), static_cast<float>(amb.a)};
+    for (int k = 0; k < 4; ++k) {
+        out.matReg[k] = matF[k];
+        out.ambReg[k] = ambF[k] / 255.0f;
+    }
+    out.lightCount = 0;
+    for (int l = 0; l < GX_MAX_LIGHT; ++l) {
+        if (!(ch.lightMask & (1u << l))) continue;
+        const GXLightObj& light = s.lights[l];
+        const float c[4] = {static_cast<float>(light.color.r), static_cast<float>(light.color.g), static_cast<float>(light.color.b), static_cast<float>(light.color.a)};
+        out.lights[out.lightCount] = &light;
+        for (int k = 0; k < 4; ++k) out.lightColor[out.lightCount][k] = c[k] / 255.0f;
+        ++out.lightCount;
+    }
+}
+
+// The lit colour of one channel half: lanes [first, first + count) of out.
+void LightChannel(const ChannelLighting& ch, const float* vtxColor, bool hasVtxColor, const float* viewPos, const float* normal, int first, int count,
+                  float* out) {
     static const float kWhite[4] = {255, 255, 255, 255};
     const float* vtx = hasVtxColor ? vtxColor : kWhite;
-    const GXColor& matReg = s.matColor[index];
-    const float matRegF[4] = {static_cast<float>(matReg.r), static_cast<float>(matReg.g), static_cast<float>(matReg.b), static_cast<float>(matReg.a)};
-    const float* mat = ch.matSrc == GX_SRC_VTX ? vtx : matRegF;
+    const float* mat = ch.matFromVertex ? vtx : ch.matReg;
     if (!ch.enable) {
         for (int k = first; k < first + count; ++k) out[k] = mat[k];
         return;
     }
-    const GXColor& ambReg = s.ambColor[index];
-    const float ambRegF[4] = {static_cast<float>(ambReg.r), static_cast<float>(ambReg.g), static_cast<float>(ambReg.b), static_cast<float>(ambReg.a)};
-    const float* amb = ch.ambSrc == GX_SRC_VTX ? vtx : ambRegF;
-    float sum[4] = {amb[0] / 255.0f, amb[1] / 255.0f, amb[2] / 255.0f, amb[3] / 255.0f};
-    for (int l = 0; l < GX_MAX_LIGHT; ++l) {
-        if (!(ch.lightMask & (1u << l))) continue;
-        const GXLightObj& light = s.lights[l];
+    float sum[4];
+    for (int k = 0; k < 4; ++k) sum[k] = ch.ambFromVertex ? vtx[k] / 255.0f : ch.ambReg[k];
+    for (int i = 0; i < ch.lightCount; ++i) {
+        const GXLightObj& light = *ch.lights[i];
         float dir[3] = {light.pos[0] - viewPos[0], light.pos[1] - viewPos[1], light.pos[2] - viewPos[2]};
         const float dist = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
         if (dist > 0.0f)
@@ -157,8 +224,8 @@ void LightChannel(const Channel& ch, int index, const float* vtxColor, bool hasV
             const float distance = light.k[0] + light.k[1] * c + light.k[2] * c * c;
             atten = ndotl > 0.0f && distance > 1e-6f ? angular / distance : 0.0f;
         }
-        const float c[4] = {static_cast<float>(light.color.r), static_cast<float>(light.color.g), static_cast<float>(light.color.b), static_cast<float>(light.color.a)};
-        for (int k = 0; k < 4; ++k) sum[k] += c[k] / 255.0f * diffuse * atten;
+        const float* c = ch.lightColor[i];
+        for (int k = 0; k < 4; ++k) sum[k] += c[k] * diffuse * atten;
     }
     for (int k = first; k < first + count; ++k) out[k] = mat[k] * Clamp01(sum[k]);
 }
@@ -194,30 +261,31 @@ void LayOutVertex(uint32_t fmt, VertexLayout& layout) {
         item.components = a < GX_VA_POS || a == GX_VA_CLR0 || a == GX_VA_CLR1 ? 0 : static_cast<uint8_t>(ComponentCount(a, f.compCnt));
         item.step = static_cast<uint8_t>(ComponentBytes(f.compType));
         item.scale = 1.0f / static_cast<float>(1u << (f.frac & 31));
+        item.decode = a < GX_VA_POS ? nullptr : DecoderOf(a, f.compType, ComponentCount(a, f.compCnt));
+        item.dst = a < GX_VA_POS ? 0 : DestinationOf(a);
+    }
+}
+
+void PrepareStreamVertex(const VertexLayout& layout, StreamVertex& out) {
+    out = StreamVertex{};
+    out.nrm[2] = 1.0f;
+    for (int i = 0; i < layout.count; ++i) {
+        const uint32_t a = layout.items[i].attr;
+        if (a == GX_VA_PNMTXIDX) out.hasPosMtx = true;
+        else if (a < GX_VA_POS) out.hasTexMtx[a - GX_VA_TEX0MTXIDX] = true;
+        else if (a == GX_VA_CLR0 || a == GX_VA_CLR1) out.hasClr[a - GX_VA_CLR0] = true;
     }
 }
 
 bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex& out, const char*& why) {
     const State& s = Pipe();
-    out.hasPosMtx = out.hasClr[0] = out.hasClr[1] = false;
-    for (bool& b : out.hasTexMtx) b = false;
-    out.pos[2] = 0.0f;
-    out.nrm[0] = out.nrm[1] = 0.0f;
-    out.nrm[2] = 1.0f;
-    for (auto& t : out.tex) t[0] = t[1] = 0.0f;
+    auto* const base = reinterpret_cast<uint8_t*>(&out);
     for (int i = 0; i < layout.count; ++i) {
         const VertexLayout::Item& item = layout.items[i];
         const uint32_t a = item.attr;
         if (a < GX_VA_POS) {
             // Matrix indices are always given in the stream.
-            if (a == GX_VA_PNMTXIDX) {
-                out.posMtx = *p;
-                out.hasPosMtx = true;
-            } else {
-                out.texMtx[a - GX_VA_TEX0MTXIDX] = *p;
-                out.hasTexMtx[a - GX_VA_TEX0MTXIDX] = true;
-            }
-            ++p;
+            (a == GX_VA_PNMTXIDX ? out.posMtx : out.texMtx[a - GX_VA_TEX0MTXIDX]) = *p++;
             continue;
         }
         const uint8_t* value = p;
@@ -233,20 +301,26 @@ bool ReadStreamVertex(const uint8_t* p, const VertexLayout& layout, StreamVertex
             }
             value = array.base + static_cast<size_t>(index) * array.stride;
         }
-        if (a == GX_VA_CLR0 || a == GX_VA_CLR1) {
-            ReadColor(value, item.compType, out.clr[a - GX_VA_CLR0]);
-            out.hasClr[a - GX_VA_CLR0] = true;
-            continue;
-        }
-        float* dst = a == GX_VA_POS ? out.pos : (a == GX_VA_NRM ? out.nrm : out.tex[a - GX_VA_TEX0]);
-        for (uint32_t c = 0; c < item.components; ++c) dst[c] = ReadComponent(value + c * item.step, item.compType, item.scale);
+        item.decode(value, item.scale, reinterpret_cast<float*>(base + item.dst));
     }
     return true;
 }
 
 int AttrsInUse() { return kColorAttrs + 3 * Pipe().numTexGens; }
 
-void TransformVertex(const StreamVertex& in, ClipVertex& out) {
+void MakeTransformPlan(TransformPlan& plan) {
+    const State& s = Pipe();
+    plan.numChans = s.numChans;
+    for (int c = 0; c < 2; ++c) {
+        const Channel& color = s.channels[GX_COLOR0 + c];
+        const Channel& alpha = s.channels[GX_ALPHA0 + c];
+        plan.halvesAlike[c] = SameLighting(color, alpha);
+        PlanChannel(color, c, plan.color[c]);
+        PlanChannel(alpha, c, plan.alpha[c]);
+    }
+}
+
+void TransformVertex(const TransformPlan& plan, const StreamVertex& in, ClipVertex& out) {
     const State& s = Pipe();
     const uint32_t mtx = in.hasPosMtx && in.posMtx + 3u <= GX_MTX_MEM_ROWS ? in.posMtx : s.currentPosMtx;
     const float(*m)[4] = &s.mtxMem[mtx];
@@ -261,19 +335,16 @@ void TransformVertex(const StreamVertex& in, ClipVertex& out) {
     float* colors = out.attr;
     for (int c = 0; c < 2; ++c) {
         float* dst = colors + 4 * c;
-        if (c >= s.numChans) {
+        if (c >= plan.numChans) {
             dst[0] = dst[1] = dst[2] = dst[3] = 0.0f;
             continue;
         }
-        const Channel& color = s.channels[GX_COLOR0 + c];
-        const Channel& alpha = s.channels[GX_ALPHA0 + c];
-        if (SameLighting(color, alpha)) {
-            // Each lane is lit alike: one pass gives all four.
-            LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 4, dst);
+        if (plan.halvesAlike[c]) {
+            LightChannel(plan.color[c], in.clr[c], in.hasClr[c], view, normal, 0, 4, dst);
             continue;
         }
-        LightChannel(color, c, in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
-        LightChannel(alpha, c, in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
+        LightChannel(plan.color[c], in.clr[c], in.hasClr[c], view, normal, 0, 3, dst);
+        LightChannel(plan.alpha[c], in.clr[c], in.hasClr[c], view, normal, 3, 1, dst);
     }
 
     for (int t = 0; t < s.numTexGens; ++t) {
@@ -309,26 +380,29 @@ void TransformVertex(const StreamVertex& in, ClipVertex& out) {
 
 namespace {
 
-void TransformVerticesOnAnyHost(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out) {
+void TransformVerticesOnAnyHost(const TransformPlan& plan, const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first,
+                                uint32_t end, ClipVertex* out) {
     StreamVertex raw;
+    PrepareStreamVertex(layout, raw);
     const char* why = "";
     for (uint32_t k = first; k < end; ++k) {
         // Whether a vertex can be read depends on the layout only, and the first one was.
         ReadStreamVertex(data + static_cast<size_t>(k) * vertexSize, layout, raw, why);
-        TransformVertex(raw, out[k]);
+        TransformVertex(plan, raw, out[k]);
     }
 }
 
-__attribute__((target("avx2"), flatten)) void TransformVerticesOnAvx2(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout,
-                                                                      uint32_t first, uint32_t end, ClipVertex* out) {
-    TransformVerticesOnAnyHost(data, vertexSize, layout, first, end, out);
+__attribute__((target("avx2"), flatten)) void TransformVerticesOnAvx2(const TransformPlan& plan, const uint8_t* data, uint32_t vertexSize,
+                                                                      const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out) {
+    TransformVerticesOnAnyHost(plan, data, vertexSize, layout, first, end, out);
 }
 
 } // namespace
 
-void TransformVertices(const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end, ClipVertex* out) {
-    if (HostRunsAvx2()) TransformVerticesOnAvx2(data, vertexSize, layout, first, end, out);
-    else TransformVerticesOnAnyHost(data, vertexSize, layout, first, end, out);
+void TransformVertices(const TransformPlan& plan, const uint8_t* data, uint32_t vertexSize, const VertexLayout& layout, uint32_t first, uint32_t end,
+                       ClipVertex* out) {
+    if (HostRunsAvx2()) TransformVerticesOnAvx2(plan, data, vertexSize, layout, first, end, out);
+    else TransformVerticesOnAnyHost(plan, data, vertexSize, layout, first, end, out);
 }
 
 } // namespace GXInternal
