@@ -31,9 +31,17 @@ protected:
     /// The host path of a NAND path.
     std::string HostPath(const std::string& nandPath) const { return folder_ + nandPath; }
     bool Exists(const std::string& nandPath) const { return std::filesystem::exists(HostPath(nandPath)); }
+    /// The file's bytes, none when it cannot be read. Read in one call: the cases read whole save
+    /// files after every step of their sweeps, and a byte at a time that was most of their time.
     std::vector<uint8_t> ReadFile(const std::string& nandPath) const {
-        std::ifstream in(HostPath(nandPath), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ifstream in(HostPath(nandPath), std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+        if (size <= 0) return {};
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        return bytes;
     }
     void WriteFile(const std::string& nandPath, const std::vector<uint8_t>& bytes) const {
         std::filesystem::create_directories(std::filesystem::path(HostPath(nandPath)).parent_path());

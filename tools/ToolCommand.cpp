@@ -11,6 +11,8 @@ constexpr ToolCommand kCommands[] = {
     {"movie", "build DESC OUT", "write the test movie of a description", RunMovieCommand},
     {"pack", "build DESC OUT.PQ | list FILE", "write a pack file from its description, or list a pack's sections, parcels and blobs", RunPackCommand},
     {"texture", "build PNG FORMAT OUT", "write a texture file of one image from a PNG picture in FORMAT (I4, I8, IA4, IA8, RGB565, RGB5A3, RGBA8, CMPR)", RunTextureCommand},
+    {"picture", "pixels PNG [LEFT TOP RIGHT BOTTOM]", "print one \"X Y R G B\" line per pixel of a PNG picture, row by row, or of the part of it in the box from LEFT, TOP to before RIGHT, BOTTOM",
+     RunPictureCommand},
     {"dir", "build DESC OUT", "write a domain directory (\"domainUID.dir\") from its description", RunDirCommand},
     {"mesh", "build DESC OUT", "write the blobs of a static or skinned geometry from a mesh description, as pack-description text", RunMeshCommand},
     {"physics", "build DESC OUT | check FILE", "write a collision mesh's physics data from its description, or check such data and print its counts",

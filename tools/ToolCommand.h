@@ -40,6 +40,12 @@ int RunMovieCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// Exit status 1 for an unreadable picture, an unknown format or a file that cannot be written.
 int RunTextureCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 
+/// `picture pixels PNG [LEFT TOP RIGHT BOTTOM]`: one "X Y R G B" line per pixel of a PNG picture of
+/// at most 4096 x 4096 pixels, row by row, or of those in the box from (LEFT, TOP) to before (RIGHT,
+/// BOTTOM), cut to the picture. Exit status 1 for an unreadable picture, 2 for a box that is not four
+/// whole numbers.
+int RunPictureCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
+
 /// `pack build DESC OUT.PQ` and `pack list FILE`.
 int RunPackCommand(int argc, char** argv, std::FILE* out, std::FILE* err);
 /// `dir build DESC OUT`: a domain directory from its description.

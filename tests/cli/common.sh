@@ -97,17 +97,10 @@ old_man_places() {
 menu_start_press="325 0 buttons a"
 menu_start_release="326 0 buttons -"
 
-# pixels PNG: one "X Y R G B" line per pixel of the 640-wide picture, read through the RGBA8 texture
-# that $tool (an absolute path) makes of it (96 header bytes, then 4x4 tiles of 64 bytes, row by row:
-# 16 alpha-red pairs, 16 green-blue pairs).
+# pixels PNG [LEFT TOP RIGHT BOTTOM]: one "X Y R G B" line per pixel of the picture, row by row, or
+# of those in the box from (LEFT, TOP) to before (RIGHT, BOTTOM), as $tool (an absolute path) reads it.
 pixels() {
-    local tex
-    tex=$(mktemp "$work/picture-XXXXXX")
-    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
-    od -An -v -tu1 -w64 -j96 "$tex" | awk '{
-        t = NR - 1
-        for (i = 0; i < 16; ++i) print (t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4), $(2 * i + 2), $(2 * i + 33), $(2 * i + 34)
-    }'
+    "$tool" picture pixels "$@"
 }
 
 # finish: the verdict of the checks.

@@ -107,20 +107,12 @@ grep -q 'WRONG LANGUAGE PACKED!' <<<"$out" && fail "a text is looked up with no 
 texts=$(sed -n '/^scene JU01 exit$/,/^scene JU02 setup$/p' <<<"$out" | grep '^movie text ')
 [ "$(sed 's/.* size=[0-9]* //' <<<"$texts")" = $'LOADING\nTIP\nNAB THE BANANA' ] || fail "the yard's loading screen does not show the level's caption and hint: $texts"
 # near PNG X0 Y0 X1 Y1 R G B: how many pixels of the box [X0, X1) x [Y0, Y1) are within 16 of the colour
-# in every channel, read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4
-# tiles of 64 bytes: 16 alpha-red pairs, 16 green-blue pairs; 160 tiles a row).
+# in every channel.
 near() {
-    local tex
-    tex=$(mktemp "$work/picture-XXXXXX")
-    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
-    od -An -v -tu1 -w64 -j96 "$tex" | awk -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" -v r="$6" -v g="$7" -v b="$8" '
-        function close_to(a, c) { return a - c <= 16 && c - a <= 16 } {
-        t = NR - 1
-        for (i = 0; i < 16; ++i) {
-            x = (t % 160) * 4 + i % 4; y = int(t / 160) * 4 + int(i / 4)
-            if (x >= x0 && x < x1 && y >= y0 && y < y1 && close_to($(2 * i + 2), r) && close_to($(2 * i + 33), g) && close_to($(2 * i + 34), b)) ++n
-        }
-    } END { print n + 0 }'
+    pixels "$1" "$2" "$3" "$4" "$5" | awk -v r="$6" -v g="$7" -v b="$8" '
+        function close_to(a, c) { return a - c <= 16 && c - a <= 16 }
+        close_to($3, r) && close_to($4, g) && close_to($5, b) { ++n }
+        END { print n + 0 }'
 }
 load_frame=$(awk '/^frame /{ f = $2 } /^scene JU01 exit$/{ print f; exit }' <<<"$out")
 png=$(printf '%s/frames/frame-%06d.png' "$run" $(((${load_frame:-0} / 30 + 1) * 30)))
@@ -139,8 +131,6 @@ last_png=$(printf 'frame-%06d.png' $((2781 / 30 * 30)))
 last_frame=$((10#$(sed 's/[^0-9]//g' <<<"$last_png")))
 [ -f "$run/frames/$last_png" ] && [ -n "$started" ] && [ -n "$ended" ] && [ "$started" -le "$last_frame" ] && [ "$last_frame" -lt "$ended" ] ||
     fail "the yard's cinematic ($cinematic) does not hold the last frame dumped every 30th, $last_png"
-lit=$("$tool" texture build "$run/frames/$last_png" RGBA8 "$work/last.tex" >/dev/null && od -An -v -tu1 -w64 -j96 "$work/last.tex" | awk '{
-    for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 60 || $(2 * i + 33) > 60 || $(2 * i + 34) > 60) ++n
-} END { print n + 0 }')
+lit=$(pixels "$run/frames/$last_png" | awk '$3 > 60 || $4 > 60 || $5 > 60 { ++n } END { print n + 0 }')
 [ "${lit:-0}" -ge 50000 ] || fail "$last_png, in the yard's cinematic, shows $lit lit pixels, not the yard's floor"
 finish

@@ -36,34 +36,22 @@ second=$(sed -n 2p <<<"$slides" | cut -d ' ' -f 1)
     fail "the second slide does not follow the first a second and a half later: $slides"
 spinner=$(grep -c '^ui quad 0x0000000900000040 ' <<<"$load")
 [ "$spinner" -ge 150 ] || fail "the spinner is built in only $spinner frames of the load"
-# tinted PNG R G B: how many pixels have channel R, G or B (1, 2 or 3) more than 40 above both others,
-# read through the tool's RGBA8 texture of the picture (96 header bytes, then 4x4 tiles of 64 bytes:
-# 16 alpha-red pairs, 16 green-blue pairs).
+# tinted PNG R G B: how many pixels have channel R, G or B (1, 2 or 3) more than 40 above both others.
 tinted() {
-    local tex
-    tex=$(mktemp "$work/picture-XXXXXX")
-    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
-    od -An -v -tu1 -w64 -j96 "$tex" | awk -v c="$2" '{
-        for (i = 0; i < 16; ++i) {
-            v[1] = $(2 * i + 2); v[2] = $(2 * i + 33); v[3] = $(2 * i + 34)
-            if (v[c] > v[c % 3 + 1] + 40 && v[c] > v[(c + 1) % 3 + 1] + 40) ++n
-        }
+    pixels "$1" | awk -v c="$2" '{
+        v[1] = $3; v[2] = $4; v[3] = $5
+        if (v[c] > v[c % 3 + 1] + 40 && v[c] > v[(c + 1) % 3 + 1] + 40) ++n
     } END { print n + 0 }'
 }
 # The whole screen is 307,200 pixels; the clear colour (16, 32, 64) counts as none of the tints.
 # flat PNG: how many pixels show the green texel, how many white and how many the meeting lines' two
 # mixes of them, each channel within 3.
 flat() {
-    local tex
-    tex=$(mktemp "$work/picture-XXXXXX")
-    "$tool" texture build "$1" RGBA8 "$tex" >/dev/null || return
-    od -An -v -tu1 -w64 -j96 "$tex" | awk 'function near(a, b) { return a - b <= 3 && b - a <= 3 } {
-        for (i = 0; i < 16; ++i) {
-            r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
-            if (near(r, 66) && near(g, 165) && near(b, 66)) ++green
-            if (r == 255 && g == 255 && b == 255) ++white
-            if ((near(r, 113) && near(g, 187) && near(b, 113)) || (near(r, 207) && near(g, 232) && near(b, 207))) ++mixed
-        }
+    pixels "$1" | awk 'function near(a, b) { return a - b <= 3 && b - a <= 3 } {
+        r = $3; g = $4; b = $5
+        if (near(r, 66) && near(g, 165) && near(b, 66)) ++green
+        if (r == 255 && g == 255 && b == 255) ++white
+        if ((near(r, 113) && near(g, 187) && near(b, 113)) || (near(r, 207) && near(g, 232) && near(b, 207))) ++mixed
     } END { print green + 0, white + 0, mixed + 0 }'
 }
 png=$(printf '%s/frames/frame-%06d.png' "$run" $(((first / 30 + 1) * 30)))

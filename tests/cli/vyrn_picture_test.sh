@@ -105,15 +105,21 @@ done
 # The HUD's band (rows 399 to 464 with its frame line) is drawn over the fade: the health the reset
 # restores shows it. The display copy's vertical filter mixes a quarter of the band's first line
 # into the line above it.
-lit=$(pixels "$run/frames/frame-000936.png" | awk '$2 < 398 && $3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
-[ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
+if [ -f "$run/frames/frame-000936.png" ]; then
+    lit=$(pixels "$run/frames/frame-000936.png" 0 0 640 398 | awk '$3 + $4 + $5 > 24 { ++n } END { print n + 0 }')
+    [ "$lit" = 0 ] || fail "frame 936, in the fade's hold, shows $lit lit pixels"
+else
+    fail "frame 936 was not dumped"
+fi
 
 # text_mismatches PNG TEXT LEFT TOP: how many pixels of the band the text takes (its glyphs laid out
 # from LEFT, TOP, 16 rows) differ from what the font's texels say, lit against not lit. The display
 # copy's vertical filter mixes each line with a quarter of the lines above and below it, so a pixel
-# is judged only where the font's texels agree on all three: lit there, or unlit there.
+# is judged only where the font's texels agree on all three: lit there, or unlit there. A frame that
+# was not dumped gives "all its".
 text_mismatches() {
-    pixels "$1" | awk -v text="$2" -v left="$3" -v top="$4" '
+    [ -f "$1" ] || { echo "all its"; return; }
+    pixels "$1" "$3" "$4" 640 $(($4 + 16)) | awk -v text="$2" -v left="$3" -v top="$4" '
         FNR == NR && $1 == "art" { art[rows++] = $2; next }
         FNR == NR && $1 == "glyph" && !done {
             # The space is quoted, and so splits into two fields.

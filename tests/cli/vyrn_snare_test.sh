@@ -48,17 +48,14 @@ held=$(awk '/^frame /{ f = $2 } /^hazard 0x0000000200000DE1 TRAP_Holding$/{ prin
 shown=$(((${held:-0} / 30 + 1) * 30))
 camera=$(awk -v f="$shown" '/^frame /{ on = $2 == f } on && /^camera vp=0 /{ print; exit }' <<<"$out")
 png=$(printf '%s/frames/frame-%06d.png' "$run" "$shown")
-"$tool" texture build "$png" RGBA8 "$work/held.tex" >/dev/null || fail "$png cannot be read"
-seen=$(od -An -v -tu1 -w64 -j96 "$work/held.tex" | awk -v cam="$camera" '
+[ -f "$png" ] || fail "$png cannot be read"
+seen=$(pixels "$png" | awk -v cam="$camera" '
     function dot(a, b) { return a[1] * b[1] + a[2] * b[2] + a[3] * b[3] }
     function project(p, out,    d) {
         d[1] = p[1] - c[1]; d[2] = p[2] - c[2]; d[3] = p[3] - c[3]
         out[1] = 320 - dot(d, r) / dot(d, f) * 362; out[2] = 240 - dot(d, u) / dot(d, f) * 362
     }
-    {
-        t = NR - 1
-        for (i = 0; i < 16; ++i) if ($(2 * i + 2) > 200 && $(2 * i + 33) > 200 && $(2 * i + 34) > 200) white[(t % 160) * 4 + i % 4, int(t / 160) * 4 + int(i / 4)] = 1
-    }
+    $3 > 200 && $4 > 200 && $5 > 200 { white[$1, $2] = 1 }
     END {
         match(cam, /pos=\([^)]*\)/); split(substr(cam, RSTART + 5, RLENGTH - 6), c, ",")
         match(cam, /at=\([^)]*\)/); split(substr(cam, RSTART + 4, RLENGTH - 5), f, ",")

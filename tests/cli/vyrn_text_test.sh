@@ -36,18 +36,9 @@ out=$(grep '^render ' <<<"$run")
 grep -q '^render frame 270 .* draws 1 tris 10 ' <<<"$out" || fail "frame 270 does not draw the five letters: $(grep '^render frame 270 ' <<<"$out")"
 png="$work/frames/frame-000270.png"
 if [ -f "$png" ]; then
-    tex="$work/frame.tex"
-    "$tool" texture build "$png" RGBA8 "$tex" >/dev/null || fail "the picture cannot be read"
-    # The tool's RGBA8 texture: 96 header bytes, then 4x4 tiles of 64 bytes row by row (16
-    # alpha-red pairs, 16 green-blue pairs).
-    read -r inside outside < <(od -An -v -tu1 -w64 -j96 "$tex" | awk '{
-        t = NR - 1
-        for (i = 0; i < 16; ++i) {
-            y = int(t / 160) * 4 + int(i / 4)
-            r = $(2 * i + 2); g = $(2 * i + 33); b = $(2 * i + 34)
-            if (r > 120 || g > 120 || b > 120) { if (y >= 340 && y <= 410) ++inside; else ++outside }
-        }
-    } END { print inside + 0, outside + 0 }')
+    read -r inside outside < <(pixels "$png" | awk '
+        $3 > 120 || $4 > 120 || $5 > 120 { if ($2 >= 340 && $2 <= 410) ++inside; else ++outside }
+        END { print inside + 0, outside + 0 }')
     [ "$inside" -ge 300 ] || fail "the menu's text does not show in frame 270: $inside bright pixels"
     [ "$outside" -eq 0 ] || fail "bright pixels outside the text's rows: $outside"
 else

@@ -44,7 +44,6 @@ void MemAllocTable::Init(AllocEntry* table, int count, void* index) {
     auto* nodes = static_cast<AddressIndex::Node*>(index);
     freeIndex.Init(table, nodes, true);
     allocIndex.Init(table, nodes, false);
-    allocIndexStale = false;
     unindexedFirst = lastFiledFree = nullptr;
     for (int i = 0; i < count; ++i) Recycle(&table[i]);
 }
@@ -112,23 +111,21 @@ void MemAllocTable::RebuildIndex(AddressIndex& index, const EntryList& list) {
 }
 
 void MemAllocTable::FileAllocated(AllocEntry* e) {
-    if (allocIndexStale) {
-        RebuildIndex(allocIndex, allocList);
-        allocIndexStale = false;
-    }
     const uint16_t below = allocIndex.Insert(IndexOf(e));
     allocList.InsertAfter(e, below == AddressIndex::kNone ? nullptr : &entryTable[below]);
 }
 
 void MemAllocTable::FileAllocatedBefore(AllocEntry* e, AllocEntry* next) {
+    // `next` has moved up past the piece without passing its own successor, so the index's order holds.
     allocList.InsertAfter(e, next->Prev());
-    allocIndexStale = true;
+    allocIndex.Insert(IndexOf(e));
 }
 
 void MemAllocTable::ReplaceAllocated(AllocEntry* e, AllocEntry* old) {
     allocList.InsertAfter(e, old);
     allocList.Unlink(old);
-    allocIndexStale = true;
+    allocIndex.Remove(IndexOf(old));
+    allocIndex.Insert(IndexOf(e));
 }
 
 void MemAllocTable::UnlinkFree(AllocEntry* e) {
@@ -139,7 +136,7 @@ void MemAllocTable::UnlinkFree(AllocEntry* e) {
 
 void MemAllocTable::UnlinkAllocated(AllocEntry* e) {
     allocList.Unlink(e);
-    allocIndexStale = true;
+    allocIndex.Remove(IndexOf(e));
 }
 
 void MemAllocTable::FreeBlockResized(AllocEntry* e) {
@@ -154,23 +151,29 @@ AllocEntry* MemAllocTable::LowestFreeOfAtLeast(int64_t size, const AllocEntry* a
 }
 
 void MemAllocTable::MergeAdjacentFree() {
-    // The walk may join the last block filed into the next one; an unindexed run is indexed below.
-    bool merged = unindexedFirst != nullptr;
+    // A frame's merge most often joins a few blocks: each leaves the index on its own, in logarithmic
+    // time. Past kJoinsUnfiledOneByOne joins, or with an unindexed run (which the walk may join into
+    // the next block), one linear rebuild after the walk costs less.
+    constexpr int kJoinsUnfiledOneByOne = 16;
+    bool rebuild = unindexedFirst != nullptr;
+    int joins = 0;
     unindexedFirst = lastFiledFree = nullptr;
     for (AllocEntry* cur = freeList.First(); cur && cur->Next();) {
         AllocEntry* next = cur->Next();
         if (cur->End() == next->Base()) {
-            // The later block takes over the start; the walk goes on from it.
+            if (!rebuild && ++joins > kJoinsUnfiledOneByOne) rebuild = true;
+            if (!rebuild) freeIndex.Remove(IndexOf(cur));
+            // The later block takes over the start; the walk goes on from it. Its start moves down
+            // without passing a listed block, since the one it passes has just left.
             next->baseAddr = cur->baseAddr;
             next->actualAmt += cur->actualAmt;
+            if (!rebuild) freeIndex.Resized(IndexOf(next));
             freeList.Unlink(cur);
             Recycle(cur);
-            merged = true;
         }
         cur = next;
     }
-    // One linear rebuild costs less than removing each joined entry from the index.
-    if (merged) RebuildIndex(freeIndex, freeList);
+    if (rebuild) RebuildIndex(freeIndex, freeList);
 }
 
 } // namespace Domains

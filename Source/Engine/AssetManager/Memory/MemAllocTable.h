@@ -112,7 +112,6 @@ private:
 
     AddressIndex freeIndex;
     AddressIndex allocIndex;
-    bool allocIndexStale = false; ///< allocList changed since allocIndex was made
     /// The free block filed last (still listed), and the first block of the stretch of freeList up
     /// to it that holds blocks freeIndex does not hold yet (null: none).
     AllocEntry* lastFiledFree = nullptr;

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 
 #include <functional>
 #include <new>
@@ -25,6 +26,14 @@ namespace {
 using namespace Memory;
 
 bool Poisoned(const void* p) { return __asan_address_is_poisoned(p) != 0; }
+
+// Each death test's child prints the sanitizer's report with its stack named, and the symbolizer it
+// starts for that reads the whole program's line tables first: seconds for every child. Started here,
+// in the parent, the symbolizer has read them once, and every forked child asks the same one.
+void StartSymbolizer() {
+    char name[256];
+    __sanitizer_symbolize_pc(__builtin_return_address(0), "%f %L", name, sizeof name);
+}
 
 // Holds the allocators under test and whatever buffers they are laid over.
 class ArenaPoisonTest : public EngineTest {
@@ -128,6 +137,7 @@ TEST_F(ArenaPoisonTest, EachAllocatorOpensOnlyWhatItHandsOutAndClosesItWhenGiven
 }
 
 TEST_F(ArenaPoisonTest, AWritePastARequestInsideItsBlockIsCaught) {
+    StartSymbolizer();
     for (const Kind& kind : Kinds()) {
         if (!kind.tailPoisoned) continue;
         SCOPED_TRACE(kind.name);
@@ -140,6 +150,7 @@ TEST_F(ArenaPoisonTest, AWritePastARequestInsideItsBlockIsCaught) {
 }
 
 TEST_F(ArenaPoisonTest, AWriteIntoAFreeBlockIsCaught) {
+    StartSymbolizer();
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         FreshBuffer();
