@@ -5,6 +5,7 @@
 #include "Engine/Game/zEnt.h"
 #include "Platform/Console/OS/OS.h"
 #include "Source/Engine/AssetManager/Domains/Blobloid.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ xModelAssetParam* zEntGetModelParams(uint64_t modelId, uint16_t* size) {
         return nullptr;
     }
     if (!fits || length > 0xFFFF) {
-        OSReport("model 0x%016llX: its parameter block does not fit its blob; refused\n", static_cast<unsigned long long>(modelId));
+        Util::ReportDamagedField("model", modelId, "parameters", "the block does not fit its blob; not used");
         *size = 0;
         return nullptr;
     }

@@ -40,10 +40,10 @@ UVFrame sPSysWholeTexture{0.0f, 1.0f, 1.0f, 0.0f};
 
 /// The record's sizes of the motion lists, in record order.
 constexpr uint32_t kPSysMotionRecordBytes[7] = {20, 16, 16, 16, 32, 80, 40};
-const char* const kPSysMotionListFaults[7] = {
-    "its AccelerationSystems list runs past its blob", "its TurbulenceSystems list runs past its blob", "its Attractors list runs past its blob",
-    "its WindSystems list runs past its blob",         "its VortexSystems list runs past its blob",     "its CollisionSystems list runs past its blob",
-    "its AttachSystems list runs past its blob"};
+const char* const kPSysMotionListFields[7] = {"AccelerationSystems", "TurbulenceSystems", "Attractors",    "WindSystems",
+                                               "VortexSystems",       "CollisionSystems",  "AttachSystems"};
+// How a damaged particle system record is named in reports.
+constexpr const char* kPSysKind = "particle system";
 
 // Sample counts are worked out in floats and clamped before they become integers, so a record's
 // huge or non-numeric time never overflows the conversion.
@@ -81,16 +81,17 @@ UVFrame PSysCell(uint32_t r, uint32_t c, uint32_t rows, uint32_t columns) {
 
 } // namespace
 
-const char* zFXParticleSystem::RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record) {
+Util::RecordFault zFXParticleSystem::RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record) {
     const uint32_t textureType = record.textureDataType.Get();
     if (textureType == Zozu::FXParticleSystem::UseCoordList &&
         !blob.Holds(record.UVCoords.data.Get(), record.UVCoords.count.Get(), sizeof(Zozu::UVCoordRecord)))
-        return "its UV coordinate list runs past its blob";
-    if (textureType == Zozu::FXParticleSystem::UseCells && record.EndFrame() < record.StartFrame()) return "its last cell comes before its first";
+        return {"UVCoords", "its coordinate list runs past its blob"};
+    if (textureType == Zozu::FXParticleSystem::UseCells && record.EndFrame() < record.StartFrame())
+        return {"UVCoords", "its last cell comes before its first"};
     const World::ArrayMember* lists = &record.AccelerationSystems;
     for (int i = 0; i < 7; ++i)
-        if (!blob.Holds(lists[i].data.Get(), lists[i].count.Get(), kPSysMotionRecordBytes[i])) return kPSysMotionListFaults[i];
-    return nullptr;
+        if (!blob.Holds(lists[i].data.Get(), lists[i].count.Get(), kPSysMotionRecordBytes[i])) return {kPSysMotionListFields[i], "its list runs past its blob"};
+    return {};
 }
 
 void zFXParticleSystem::Construct(const Zozu::FXParticleSystem* asset) {
@@ -159,7 +160,7 @@ void zFXParticleSystem::BatchSetup(bool replace) {
     batch.pool_type = PGT_STANDARD;
     batch.sorted = true;
     batch.entity = static_cast<World::ImmediatePrototypeEntity*>(
-        zRecordEntity("particle system", id, "VisualEffect", a.VisualEffect.Get(), World::kImmediateModelTid, "immediate model"));
+        zRecordEntity(kPSysKind, id, "VisualEffect", a.VisualEffect.Get(), World::kImmediateModelTid, "immediate model"));
     batch.tempstride = mOffsetTotal;
     batch.stride = static_cast<int>(sizeof(Local::particle_instance));
     batch.update = &zFXParticleSystem::UpdateParticles;
@@ -167,7 +168,7 @@ void zFXParticleSystem::BatchSetup(bool replace) {
     batch.context = this;
     if (replace && mBatchSysID >= 0) xParticleBatchReplaceSystem(mBatchSysID, batch);
     else mBatchSysID = xParticleBatchAddSystem(batch);
-    World::Entity* texture = zRecordEntity("particle system", id, "OverrideTexture", a.OverrideTexture.Get(), World::kTextureTid, "texture");
+    World::Entity* texture = zRecordEntity(kPSysKind, id, "OverrideTexture", a.OverrideTexture.Get(), World::kTextureTid, "texture");
     if (mBatchSysID >= 0 && texture) xParticleBatchSetTexture(mBatchSysID, static_cast<World::TextureResourceEntity*>(texture)->GetTexture());
     if (!mLocator.activity) mLocator.activate(a);
 
@@ -322,8 +323,8 @@ void zFXParticleSystem::HandleEvent(unsigned int event) {
     const World::EntityHandleBase* own = manager ? manager->FindHandle(id) : nullptr;
     const auto* record = own && own->typeID == kTypeIndex ? static_cast<const Zozu::FXParticleSystem*>(manager->FindAsset(id)) : nullptr;
     if (record) {
-        if (const char* fault = RecordFault(World::BlobSpan::Of(own), *record)) {
-            OSReport("zFXParticleSystem: replaced particle system 0x%016llX is %s; it keeps its record\n", static_cast<unsigned long long>(id), fault);
+        if (const Util::RecordFault fault = RecordFault(World::BlobSpan::Of(own), *record)) {
+            Util::ReportRecordFault(kPSysKind, id, fault, "it keeps its record");
             return;
         }
         mAsset = record;
@@ -356,10 +357,11 @@ float zFXParticleSystem::TangentRotation(const xVec3& loc, const xMat4x3& M) {
 
 World::Entity* Zozu::FXParticleSystem::Create(World::EntityHandleBase* handle, FXParticleSystem* record) {
     using FX::Particles::zFXParticleSystem;
-    const char* fault = World::xOGEntityRecordFits(handle, record) ? zFXParticleSystem::RecordFault(World::BlobSpan::Of(handle), *record)
-                                                                    : "shorter than a particle system's record";
+    const Util::RecordFault fault = World::xOGEntityRecordFits(handle, record)
+                                        ? zFXParticleSystem::RecordFault(World::BlobSpan::Of(handle), *record)
+                                        : Util::RecordFault{"record", "shorter than a particle system's record"};
     if (fault) {
-        OSReport("zFXParticleSystem: particle system 0x%016llX is %s; not made\n", static_cast<unsigned long long>(handle->blobUID), fault);
+        Util::ReportRecordFault(FX::Particles::kPSysKind, handle->blobUID, fault, "not made");
         return nullptr;
     }
     zFXParticleSystem* system = World::xOGEntityNew<zFXParticleSystem>(handle);

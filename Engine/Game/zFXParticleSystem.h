@@ -8,6 +8,7 @@
 #include "Engine/Game/zFXMiniCurve.h"
 #include "Engine/Game/zFXParticleData.h"
 #include "Engine/Game/zFXParticleLocator.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cstdint>
 
@@ -72,8 +73,8 @@ public:
                             float rot, const Math::Matrix43& camera);
 
     /// Why the record cannot be a particle system's (a list running past the blob, cells numbered
-    /// backwards); null when it can.
-    static const char* RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record);
+    /// backwards); no fault when it can.
+    static Util::RecordFault RecordFault(const World::BlobSpan& blob, const Zozu::FXParticleSystem& record);
 
     /// The system an object is, or null.
     static zFXParticleSystem* Of(xBase* object);

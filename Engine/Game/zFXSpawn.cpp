@@ -14,6 +14,7 @@
 #include "Engine/Schema/SceneEffects.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -51,12 +52,15 @@ uint32_t FXWidgetArrayBytes(uint32_t count) {
     return count * static_cast<uint32_t>(sizeof(ScriptResource) + sizeof(eFXState) + sizeof(VarianceValues) + sizeof(float) + sizeof(int32_t));
 }
 
-// Why the record cannot be a spawn point's; null when it can.
-const char* FXSpawnRecordFault(const World::EntityHandleBase* handle, const Zozu::FXSpawn* record) {
-    if (!World::xOGEntityRecordFits(handle, record)) return "shorter than a spawn point's record";
+// How a damaged spawn point record is named in reports.
+constexpr const char* kSpawnPointKind = "spawn point";
+
+// Why the record cannot be a spawn point's; no fault when it can.
+Util::RecordFault FXSpawnRecordFault(const World::EntityHandleBase* handle, const Zozu::FXSpawn* record) {
+    if (!World::xOGEntityRecordFits(handle, record)) return {"record", "shorter than a spawn point's record"};
     if (!World::BlobSpan::Of(handle).Holds(record->ScriptEvents.data.Get(), record->ScriptEvents.count.Get(), sizeof(Zozu::FXWidget)))
-        return "its widgets run past its blob";
-    return nullptr;
+        return {"ScriptEvents", "its widgets run past its blob"};
+    return {};
 }
 
 // A variance offset truncated toward zero to whole seconds; a record's value beyond the integers
@@ -621,7 +625,9 @@ void zFXSpawn::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
     const World::EntityHandleBase* own = manager ? manager->FindHandle(id) : nullptr;
     const auto* record = own && own->typeID == kTypeIndex ? static_cast<const Zozu::FXSpawn*>(manager->FindAsset(id)) : nullptr;
-    if (record && !FXSpawnRecordFault(own, record)) {
+    const Util::RecordFault fault = record ? FXSpawnRecordFault(own, record) : Util::RecordFault{};
+    if (fault) Util::ReportRecordFault(kSpawnPointKind, id, fault, "it keeps its record");
+    if (record && !fault) {
         const uint32_t count = record->ScriptEvents.count.Get();
         if (count != mNumEvents && !AllocateWidgetArrays(count)) {
             OSReport("zFXSpawn: no memory for the %u widgets of reloaded spawn point 0x%016llX; it keeps its record\n", count,
@@ -654,8 +660,8 @@ void FXSpawnEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny* 
 } // namespace FX
 
 World::Entity* Zozu::FXSpawn::Create(World::EntityHandleBase* handle, FXSpawn* record) {
-    if (const char* fault = FX::FXSpawnRecordFault(handle, record)) {
-        OSReport("zFXSpawn: spawn point 0x%016llX is %s; not made\n", static_cast<unsigned long long>(handle->blobUID), fault);
+    if (const Util::RecordFault fault = FX::FXSpawnRecordFault(handle, record)) {
+        Util::ReportRecordFault(FX::kSpawnPointKind, handle->blobUID, fault, "not made");
         return nullptr;
     }
     FX::zFXSpawn* spawn = World::xOGEntityNew<FX::zFXSpawn>(handle);

@@ -13,6 +13,7 @@
 #include "Platform/Host/Harness.h"
 #include "Platform/Sound/Event.h"
 #include "Source/Engine/System/Game.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
@@ -50,8 +51,7 @@ World::Entity* Zozu::zInteractiveMusicAsset::Create(World::EntityHandleBase* han
     const uint32_t count = asset->Tracks.count.Get();
     if (count < static_cast<uint32_t>(zInteractiveMusic::kConditions) ||
         !blob.Check(asset->Tracks.data.Get(), zInteractiveMusic::kConditions, kMusicTrackBytes, "Tracks")) {
-        OSReport("interactive music 0x%016llX: %u tracks where ten are needed; it is not made\n",
-                 static_cast<unsigned long long>(asset->base.id.Get()), count);
+        Util::ReportDamagedField("interactive music", asset->base.id.Get(), "Tracks", "%u tracks where ten are needed; not made", count);
         return nullptr;
     }
     zInteractiveMusic* object = World::xOGEntityNew<zInteractiveMusic>(handle);

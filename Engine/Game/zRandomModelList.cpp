@@ -2,7 +2,7 @@
 
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/zEntEvent.h"
-#include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 
@@ -41,7 +41,7 @@ void zRandomModelListEventWrapper(xBase* from, xBase* to, unsigned int event, Zo
 World::Entity* Zozu::zRandomModelListAsset::Create(World::EntityHandleBase* handle, zRandomModelListAsset* record) {
     if (!World::xOGEntityRecordFits(handle, record) ||
         !World::BlobSpan::Of(handle).Holds(record->ModelList.data.Get(), record->ModelList.count.Get(), sizeof(Entry))) {
-        OSReport("zRandomModelList: list 0x%016llX has entries past its blob; not made\n", static_cast<unsigned long long>(handle->blobUID));
+        Util::ReportDamagedField("random model list", handle->blobUID, "ModelList", "its entries run past its blob; not made");
         return nullptr;
     }
     zRandomModelList* list = World::xOGEntityNew<zRandomModelList>(handle);

@@ -6,6 +6,7 @@
 #include "Engine/Game/zRecordCheck.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Platform/Console/OS/OS.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/BlobSpan.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
@@ -14,14 +15,16 @@ namespace {
 
 constexpr unsigned int kRibbonDebugReset = 0x389E01C0;
 constexpr uint32_t kRibbonStoredNodeBytes = 12;
+// How a damaged ribbon record is named in reports.
+constexpr const char* kRibbonKind = "ribbon";
 constexpr xFXRibbon::curve_node kRibbonWhiteNode = {0.0f, {255, 255, 255, 255}, 1.0f};
 
-/// What keeps the record from making a ribbon entity; null when it holds.
-const char* RibbonRecordFault(const World::EntityHandleBase* handle, const Zozu::Ribbon* record) {
-    if (!World::xOGEntityRecordFits(handle, record)) return "shorter than a ribbon's record";
+/// What keeps the record from making a ribbon entity; no fault when it holds.
+Util::RecordFault RibbonRecordFault(const World::EntityHandleBase* handle, const Zozu::Ribbon* record) {
+    if (!World::xOGEntityRecordFits(handle, record)) return {"record", "shorter than a ribbon's record"};
     if (!World::BlobSpan::Of(handle).Holds(record->curveNodes.data.Get(), record->curveNodes.count.Get(), kRibbonStoredNodeBytes))
-        return "its curve nodes run past its blob";
-    return nullptr;
+        return {"curveNodes", "its nodes run past its blob"};
+    return {};
 }
 
 void RibbonEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) {
@@ -31,8 +34,8 @@ void RibbonEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny*) 
     const World::EntityHandleBase* own = manager ? manager->FindHandle(ribbon->id) : nullptr;
     const auto* record = own ? static_cast<const Zozu::Ribbon*>(manager->FindAsset(ribbon->id)) : nullptr;
     if (!record || own->typeID != zRibbon::kTypeIndex) return;
-    if (const char* fault = RibbonRecordFault(own, record)) {
-        OSReport("zRibbon: reloaded ribbon 0x%016llX is %s; it keeps its record\n", static_cast<unsigned long long>(ribbon->id), fault);
+    if (const Util::RecordFault fault = RibbonRecordFault(own, record)) {
+        Util::ReportRecordFault(kRibbonKind, ribbon->id, fault, "it keeps its record");
         return;
     }
     ribbon->init(record);
@@ -72,7 +75,7 @@ void zRibbon::init(const Zozu::Ribbon* record) {
     config.entity = record->entity.Get();
     // Only an immediate model draws a strip: an id naming anything else is reported here, where the
     // record is known (the ribbon then finds no model and stays undrawn).
-    zRecordHandle("ribbon", id, "entity", config.entity, World::kImmediateModelTid, "immediate model");
+    zRecordHandle(kRibbonKind, id, "entity", config.entity, World::kImmediateModelTid, "immediate model");
     const float u = record->uvAnimU.Get(), v = record->uvAnimV.Get();
     if (u != 0.0f || v != 0.0f) {
         config.flags |= xFXRibbon::kFlagScrollUV;
@@ -103,8 +106,8 @@ bool zRibbon::AutoCalcNorm() const { return asset && asset->autoCalcNorm != 0; }
 zRibbon* zRibbon::Of(xBase* object) { return object && object->typeID == kTypeIndex ? static_cast<zRibbon*>(object) : nullptr; }
 
 World::Entity* Zozu::Ribbon::Create(World::EntityHandleBase* handle, Ribbon* record) {
-    if (const char* fault = RibbonRecordFault(handle, record)) {
-        OSReport("zRibbon: ribbon 0x%016llX is %s; not made\n", static_cast<unsigned long long>(handle->blobUID), fault);
+    if (const Util::RecordFault fault = RibbonRecordFault(handle, record)) {
+        Util::ReportRecordFault(kRibbonKind, handle->blobUID, fault, "not made");
         return nullptr;
     }
     zRibbon* ribbon = World::xOGEntityNew<zRibbon>(handle);

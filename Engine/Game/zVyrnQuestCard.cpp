@@ -8,8 +8,8 @@
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Engine/Schema/QuestCard.h"
-#include "Platform/Console/OS/OS.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Shared/ByteOrder.h"
 #include "Source/Shared/Pointer32.h"
@@ -109,8 +109,8 @@ void QuestCardEventWrapper(xBase*, xBase* to, unsigned int event, Zozu::EventAny
 World::Entity* Zozu::zVyrnQuestCardAsset::Create(World::EntityHandleBase* handle, zVyrnQuestCardAsset* record) {
     if (!World::xOGEntityRecordFits(handle, record)) return nullptr;
     if (record->QuestCard.count.Get() > kQuestCardCount) {
-        OSReport("zVyrnQuestCard 0x%016llX: %u cards, more than the %d a quest card holds; refused\n",
-                 static_cast<unsigned long long>(record->base.id.Get()), record->QuestCard.count.Get(), kQuestCardCount);
+        Util::ReportDamagedField("quest card", record->base.id.Get(), "QuestCard", "%u cards, more than the %d a quest card holds; not made",
+                                 record->QuestCard.count.Get(), kQuestCardCount);
         return nullptr;
     }
     zVyrnQuestCard* cards = World::xOGEntityNew<zVyrnQuestCard>(handle);

@@ -65,6 +65,10 @@ bool RecordFinite(const char* kind, uint64_t record, const char* field, const fl
     return true;
 }
 
+void ReportRecordFault(const char* kind, uint64_t record, const RecordFault& fault, const char* consequence) {
+    ReportDamagedField(kind, record, fault.field, "%s; %s", fault.fault, consequence);
+}
+
 void ForgetReportedFields() { gReportedFieldCount = 0; }
 
 } // namespace Util

@@ -22,6 +22,15 @@ bool RecordFinite(const char* kind, uint64_t record, const char* field, const fl
 inline bool RecordFinite(const char* kind, uint64_t record, const char* field, std::initializer_list<float> values) {
     return RecordFinite(kind, record, field, values.begin(), values.size());
 }
+/// Why a record cannot be taken as it is: the damaged field and its fault; no field when it holds.
+struct RecordFault {
+    const char* field = nullptr;
+    const char* fault = nullptr;
+    explicit operator bool() const { return field != nullptr; }
+};
+/// Reports `fault` of the `kind` record `record` and what the reader does instead ("not made", "it
+/// keeps its record"), unless that field was reported already.
+void ReportRecordFault(const char* kind, uint64_t record, const RecordFault& fault, const char* consequence);
 /// Forgets what was reported, so the next scene's records are reported afresh (a scene's exit).
 void ForgetReportedFields();
 

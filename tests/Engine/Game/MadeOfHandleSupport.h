@@ -21,6 +21,7 @@ T* MadeOfHandle(uint64_t uid, const char* typeName) {
     const uint32_t index = Util::RTTID_IndexOfName(typeName);
     World::EntityHandleBase* handle = World::GetEntityManager()->InsertHandle(uid);
     Domains::BlobAddArg arg{static_cast<int32_t>(Util::g_rttidDataTable[index].wmlType), 0, nullptr, 0, 1, 0, nullptr};
+    arg.typeIndex = static_cast<int32_t>(index);
     if (handle == nullptr || !handle->InitForBlobloid(&arg)) {
         ADD_FAILURE() << "no handle of type " << typeName;
         return nullptr;

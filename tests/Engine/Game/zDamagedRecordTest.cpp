@@ -202,6 +202,15 @@ std::vector<DamagedBlob> BlobKinds() {
          other + "blob 0x300 FXParticleSystem\n  u64 0x300\n  type FXParticleSystem\n  u16 0 1\n  pad 80\n  u64 0x61\n  pad 392\n",
          [] { static_cast<FX::Particles::zFXParticleSystem*>(Made<xBase>(kDamaged))->BatchSetup(false); },
          "particle system 0x0000000000000300: damaged field VisualEffect: names 0x0000000000000061, which is no immediate model"},
+        // Cells 4 to 2: its texture-data type (at 132) is "use cells", the first and last cells follow.
+        {"FXParticleSystemCells",
+         "blob 0x300 FXParticleSystem\n  u64 0x300\n  type FXParticleSystem\n  u16 0 1\n  pad 116\n  u32 2\n  u32 4 2\n  pad 352\n", [] {},
+         "particle system 0x0000000000000300: damaged field UVCoords: its last cell comes before its first; not made"},
+        // Two curve nodes of 12 bytes (the list at 80) where the blob holds one.
+        {"RibbonCurveNodes",
+         "blob 0x300 Ribbon\n  u64 0x300\n  type Ribbon\n  u16 0 1\n  f32 1\n  u8 0\n  pad 3\n  pad 32\n  u64 0\n  f32 1\n  u8 0\n  pad 3\n"
+         "  f32 0 0\n  u32 2\n  ptr nodes\n  label nodes\n  f32 0\n  u8 255 255 255 255\n  f32 1\n",
+         [] {}, "ribbon 0x0000000000000300: damaged field curveNodes: its nodes run past its blob; not made"},
         // The first of its parameter-format tables counts 2 formats and holds 1.
         {"EffectFormatCount",
          "blob 0x300 Effect\n  ptr fmts\n  u8 2 0\n  u16 12\n  u32 0 0\n  u32 0 0\n  u8 0 0\n  u16 0 0 0 0\n  pad 2\n  pad 4\n  label fmts\n"

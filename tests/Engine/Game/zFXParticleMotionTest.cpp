@@ -15,6 +15,8 @@
 #include "Engine/Game/zFXParticles.h"
 #include "Engine/Schema/ParticleMotionRecords.h"
 #include "Engine/Schema/SceneEffects.h"
+#include "Source/Engine/World/EntityMgrModule.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,11 @@ protected:
         EngineTest::SetUp();
         xMemInitAllocList();
         level_ = xMemPushBase();
+        // The system is made of a handle, as a level's is.
+        if (!World::GetEntityManager()) {
+            World::entityMgrModule->Startup(0);
+            ownManager_ = true;
+        }
         SceneEnter();
     }
     void TearDown() override {
@@ -46,7 +53,13 @@ protected:
             i->UnregisterSelf();
             i->~SystemInstance();
         }
-        if (system_) system_->~zFXParticleSystem();
+        if (system_) {
+            World::EntityHandleBase* handle = system_->handle;
+            GiveBackMadeOfHandle(system_);
+            World::GetEntityManager()->RemoveHandle(handle);
+        }
+        if (ownManager_) World::entityMgrModule->Shutdown(0);
+        ownManager_ = false;
         SceneExit();
         xMemPopBase(level_);
         EngineTest::TearDown();
@@ -82,9 +95,7 @@ protected:
         return reinterpret_cast<T*>(list.data.Get());
     }
     zFXParticleSystem& System(const Zozu::FXParticleSystem* record) {
-        void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zFXParticleSystem), 0, eMemMgrTag_EntityMisc);
-        system_ = new (memory) zFXParticleSystem();
-        system_->typeID = zFXParticleSystem::kTypeIndex;
+        system_ = MadeOfHandle<zFXParticleSystem>(0x0000000200000F00, "FXParticleSystem");
         system_->Construct(record);
         return *system_;
     }
@@ -107,6 +118,7 @@ protected:
     }
 
     int level_ = -1;
+    bool ownManager_ = false;
     zFXParticleSystem* system_ = nullptr;
     std::vector<SystemInstance*> instances_;
 };

@@ -35,6 +35,7 @@
 #include "Source/Engine/World/MaterialEntity.h"
 #include "Source/Engine/World/WorldPrivate.h"
 #include "TestSupport.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,11 @@ protected:
         PsSeed(5489u);
         xMemInitAllocList();
         level_ = xMemPushBase();
+        // The systems are made of handles, as a level's are.
+        if (!World::GetEntityManager()) {
+            World::entityMgrModule->Startup(0);
+            ownManager_ = true;
+        }
         Memory::CreateFrameAllocators();
         ASSERT_TRUE(Graphics::g_renderBuildBuffer.Create());
         ASSERT_TRUE(Graphics::SceneGraph::CreateLists());
@@ -99,7 +106,9 @@ protected:
         SceneEnter();
     }
     void TearDown() override {
-        for (zFXParticleSystem* s : systems_) s->~zFXParticleSystem();
+        while (!systems_.empty()) GiveBack(*systems_.back());
+        if (ownManager_) World::entityMgrModule->Shutdown(0);
+        ownManager_ = false;
         SceneExit();
         xParticleBatchSceneExit();
         zViewportNS::viewports[0].zcam = savedCam_;
@@ -134,11 +143,11 @@ protected:
         r->cullPriority = -2147483647;
         return r;
     }
-    // The system of a record, set up with the batch and drawn with the test's prototype.
+    // The system of a record, made of a handle of the record's id (or of one of its own when the
+    // record has none), set up with the batch and drawn with the test's prototype.
     zFXParticleSystem& System(const Zozu::FXParticleSystem* record) {
-        void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zFXParticleSystem), 0, eMemMgrTag_EntityMisc);
-        auto* system = new (memory) zFXParticleSystem();
-        system->typeID = zFXParticleSystem::kTypeIndex;
+        const uint64_t id = record->base.id.Get() ? record->base.id.Get() : kPsOwnIds + ownIds_++;
+        zFXParticleSystem* system = MadeOfHandle<zFXParticleSystem>(id, "FXParticleSystem");
         system->Construct(record);
         system->BatchSetup(false);
         if (system->mBatchSysID >= 0) xParticleBatchNS::systems[system->mBatchSysID].entity = &model_.proto;
@@ -152,6 +161,13 @@ protected:
         instance->RegisterSelf();
         instance->mBaseTransform.transform = at;
         return *instance;
+    }
+    // Destroys a system System made and lets go of its handle.
+    void GiveBack(zFXParticleSystem& system) {
+        World::EntityHandleBase* handle = system.handle;
+        std::erase(systems_, &system);
+        GiveBackMadeOfHandle(&system);
+        World::GetEntityManager()->RemoveHandle(handle);
     }
     static int Alive(const SystemInstance& instance) { return Local::GeneratorAt(instance.GetPoolIdx()).mParticlesAlive; }
     static particle_instance Particle(uint32_t poolIdx, float age, const xVec3& loc = {0.0f, 0.0f, 10.0f}) {
@@ -190,7 +206,10 @@ protected:
         return std::vector<Zozu::ImmediateVertex>(v, v + g->vertexCount);
     }
 
+    static constexpr uint64_t kPsOwnIds = 0x0000000200000F00;
     int level_ = 0;
+    bool ownManager_ = false;
+    uint64_t ownIds_ = 0;
     std::vector<zFXParticleSystem*> systems_;
     zCam cam_;
     zCam* savedCam_ = nullptr;
@@ -214,8 +233,7 @@ TEST_F(zFXParticleSystemTest, ASystemGoingAwayGivesItsVolumeRecordBackAndTheMove
     zFXParticleSystem& kept = System(record);
     ASSERT_EQ(Local::activities_used, 2);
     ASSERT_EQ(kept.mLocator.activity, &Local::activities[1]);
-    systems_.erase(systems_.begin());
-    gone.~zFXParticleSystem();
+    GiveBack(gone);
     EXPECT_EQ(Local::activities_used, 1);
     EXPECT_EQ(kept.mLocator.activity, &Local::activities[0]);
     EXPECT_EQ(Local::activity_owners[0], &kept.mLocator);
@@ -352,20 +370,25 @@ TEST_F(zFXParticleSystemTest, FramesComeFromTheGridTheCellsOrTheListAndAtLeastOn
 TEST_F(zFXParticleSystemTest, BrokenRecordsAreRefused) {
     Zozu::FXParticleSystem* r = Record(40);
     const World::BlobSpan blob(r, static_cast<int32_t>(sizeof(Zozu::FXParticleSystem) + 40));
-    EXPECT_EQ(zFXParticleSystem::RecordFault(blob, *r), nullptr);
+    // The damaged field and its fault, empty for a record that holds.
+    const auto fault = [&] {
+        const Util::RecordFault f = zFXParticleSystem::RecordFault(blob, *r);
+        return f ? std::string(f.field) + ": " + f.fault : std::string();
+    };
+    EXPECT_EQ(fault(), "");
     r->textureDataType = Zozu::FXParticleSystem::UseCells;
     r->UVCoords.count = 4;
     r->UVCoords.data.SetWord(2);
-    EXPECT_STREQ(zFXParticleSystem::RecordFault(blob, *r), "its last cell comes before its first");
+    EXPECT_EQ(fault(), "UVCoords: its last cell comes before its first");
     r->textureDataType = Zozu::FXParticleSystem::UseCoordList;
     r->UVCoords.count = 3;
     r->UVCoords.data.Set(reinterpret_cast<unsigned char*>(r + 1));
-    EXPECT_STREQ(zFXParticleSystem::RecordFault(blob, *r), "its UV coordinate list runs past its blob") << "48 bytes in 40";
+    EXPECT_EQ(fault(), "UVCoords: its coordinate list runs past its blob") << "48 bytes in 40";
     r->UVCoords.count = 2;
-    EXPECT_EQ(zFXParticleSystem::RecordFault(blob, *r), nullptr);
+    EXPECT_EQ(fault(), "");
     r->CollisionSystems.count = 1;
     r->CollisionSystems.data.Set(reinterpret_cast<unsigned char*>(r + 1));
-    EXPECT_STREQ(zFXParticleSystem::RecordFault(blob, *r), "its CollisionSystems list runs past its blob") << "80 bytes in 40";
+    EXPECT_EQ(fault(), "CollisionSystems: its list runs past its blob") << "80 bytes in 40";
 }
 
 TEST_F(zFXParticleSystemTest, DrawingRecordsAre36BytesWithARotationOr44WithADirection) {
@@ -557,11 +580,6 @@ TEST_F(zFXParticleSystemTest, AParticleWidgetRunsAnInstanceOfItsSystemInTheTable
     // The spawn point and the widget pools live under a memory level above the system's.
     FXSpawnTestPools pools;
     pools.Open(false);
-    World::EntityManager* manager = World::GetEntityManager();
-    World::EntityHandleBase* handle = manager->InsertHandle(kPsSystemId);
-    handle->typeID = zFXParticleSystem::kTypeIndex;
-    handle->entity = &system;
-    system.handle = handle;
     Zozu::FXSpawn* record = FXSpawnTestRecord(0x0000000200000E80, 1);
     FXSpawnTestWidget(record, 0).Generator = kPsSystemId;
     record->Culling.cullDistance = -1.0f; // its priority 0 wins over the system's: the scene's distance
@@ -589,9 +607,6 @@ TEST_F(zFXParticleSystemTest, AParticleWidgetRunsAnInstanceOfItsSystemInTheTable
     EXPECT_EQ(Local::InstanceAt(1), nullptr) << "its table entry is given back";
     EXPECT_TRUE(ops.isFinished(*spawn, 0, element)) << "a cleaned-up element has nothing alive";
     spawn->ClearOnSceneExit();
-    handle->entity = nullptr;
-    manager->RemoveHandle(handle);
-    system.handle = nullptr;
     pools.Close();
 }
 
@@ -642,8 +657,6 @@ TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstanceAndTheEmi
     const auto arenasFree = [] {
         return MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM1Handle) + MEMGetTotalFreeSizeForExpHeap(Memory::physicalMEM2Handle);
     };
-    const bool ownManager = !World::GetEntityManager();
-    if (ownManager) World::entityMgrModule->Startup(0);
     World::EntityManager* manager = World::GetEntityManager();
     World::EntityHandleBase* handle = manager->InsertHandle(kPsSelfId);
     handle->typeID = zFXParticleSystem::kTypeIndex;
@@ -655,9 +668,8 @@ TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstanceAndTheEmi
     r->ReemitSystemID = kPsSelfId;
     r->AttachSystems.count = 1;
     r->AttachSystems.data.Set(reinterpret_cast<unsigned char*>(r + 1));
-    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(zFXParticleSystem), 0, eMemMgrTag_EntityMisc);
-    auto* system = new (memory) zFXParticleSystem();
-    system->typeID = zFXParticleSystem::kTypeIndex;
+    auto* system = World::xOGEntityNew<zFXParticleSystem>(handle);
+    ASSERT_NE(system, nullptr);
     handle->entity = system;
     system->Construct(r);
     system->BatchSetup(false);
@@ -665,13 +677,11 @@ TEST_F(zFXParticleSystemTest, ReloadAndEndGiveBackTheReemissionInstanceAndTheEmi
     EXPECT_NE(system->mReemitInstance->mAttachSystem, nullptr) << "the instance follows its trail";
     for (int reload = 0; reload < 3; ++reload) system->HandleEvent(0x389E01C0); // the record replaced
     ASSERT_NE(system->mReemitInstance, nullptr);
-    system->~zFXParticleSystem();
-    handle->entity = nullptr;
+    GiveBackMadeOfHandle(system);
     xMemPopBase(life);
     EXPECT_EQ(arenasFree(), freeBefore);
     EXPECT_EQ(Local::activities_used, volumesBefore);
     manager->RemoveHandle(handle);
-    if (ownManager) World::entityMgrModule->Shutdown(0);
 }
 
 } // namespace

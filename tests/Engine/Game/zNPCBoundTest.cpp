@@ -2,11 +2,9 @@
 
 #include "Engine/Schema/NPCAsset.h"
 #include "Source/Engine/Graphics/Renderable3D.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
-#include "tests/PlatformTest.h"
+#include "tests/Source/Engine/World/CollisionMeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +27,10 @@ zNPCBodySettings Shape(uint8_t shape) {
 } // namespace
 
 // A model whose drawables and collision mesh are each present or not, with given local boxes.
-class zNPCBoundTest : public PlatformTest {
+class zNPCBoundTest : public CollisionMeshTestOn<> {
 protected:
     void SetUp() override {
-        PlatformTest::SetUp();
-        mesh_.typeID = World::kCollisionMeshBlobTid;
+        CollisionMeshTestOn::SetUp();
         renderables_[0] = &first_;
         first_.geom = &geometry_;
         model_.mModelArt.protoEnt = &proto_;
@@ -41,22 +38,21 @@ protected:
     void TearDown() override {
         model_.mModelArt.protoEnt = nullptr;
         model_.mModelArt.model.renderables = nullptr;
-        PlatformTest::TearDown();
+        CollisionMeshTestOn::TearDown();
     }
     void Drawable(const xVec3& lo, const xVec3& hi) {
         geometry_.bbound = {Math::Vector(lo.x, lo.y, lo.z), Math::Vector(hi.x, hi.y, hi.z)};
         model_.mModelArt.model.renderables = renderables_;
         model_.mModelArt.model.renderableCount = 1;
     }
+    // A mesh of no physics data whose box is `centre` ± `half`, made once per box.
     void CollisionMesh(const xVec3& centre, const xVec3& half) {
-        const float c[3] = {centre.x, centre.y, centre.z}, e[3] = {half.x, half.y, half.z};
-        std::memcpy(mesh_.triMesh.AABBCenter, c, sizeof c);
-        std::memcpy(mesh_.triMesh.AABBExtents, e, sizeof e);
-        proto_.collmeshBlob = &mesh_;
+        proto_.collmeshBlob = MadeMesh(kMesh + meshes_++, CollisionMeshBytes({}, centre, half));
     }
 
+    static constexpr uint64_t kMesh = 0x3E00;
+    uint64_t meshes_ = 0;
     World::ModelPrototypeEntity proto_;
-    World::CollisionMeshBlobEntity mesh_{};
     Graphics::Geometry geometry_;
     Graphics::Renderable3D first_;
     Graphics::Renderable3D* renderables_[1] = {};

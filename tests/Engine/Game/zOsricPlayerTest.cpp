@@ -19,14 +19,11 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Graphics/Model.h"
 #include "Source/Engine/Physics/HavokWorld.h"
-#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/System/Time.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Engine/Game/zVYRNPlayerTestSupport.h"
-#include "tools/PhysicsDataWriter.h"
+#include "tests/Source/Engine/World/CollisionMeshTestSupport.h"
 
 #include <cmath>
 #include <string>
@@ -51,11 +48,11 @@ OsricDoubles gOsric;
 
 // The old man at the origin of the rig, in a running physics world, with the party's shared values
 // put back afterwards; the other players of the party are the rig's game-level players.
-class zOsricPlayerTest : public PlayerRigTest<IdleNotingOsric> {
+class zOsricPlayerTest : public CollisionMeshTestOn<PlayerRigTest<IdleNotingOsric, WorldTest>> {
 protected:
     void SetUp() override {
         saved_ = {zVYRNPlayer::MAXplayerHP, zVYRNPlayer::playerHP};
-        PlayerRigTest::SetUp();
+        CollisionMeshTestOn::SetUp();
         Physics::HavokStartup();
         System::TimeModule().Startup(0);
         gOsric = OsricDoubles{};
@@ -71,10 +68,10 @@ protected:
     void TearDown() override {
         p_.Exit();
         model_.mModelArt.protoEnt = nullptr;
-        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
+        GiveBackMeshes();
         zOsricPlayer::dogOperations = {};
         Physics::HavokShutdown();
-        PlayerRigTest::TearDown();
+        CollisionMeshTestOn::TearDown();
         zVYRNPlayer::MAXplayerHP = saved_.maximum;
         zVYRNPlayer::playerHP = saved_.current;
     }
@@ -103,11 +100,9 @@ protected:
             b.position = {static_cast<float>(i), 0.0f, 0.0f};
             d.systems[0].bodies.push_back(b);
         }
-        meshBytes_ = PhysicsTool::WritePhysicsBlobHead(d);
-        mesh_.typeID = World::kCollisionMeshBlobTid;
-        xHavok_LoadPhysicsData(meshBytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
-        ASSERT_NE(mesh_.physicsDataContainer, nullptr) << Captured();
-        proto_.collmeshBlob = &mesh_;
+        World::CollisionMeshBlobEntity* mesh = MadeMesh(0x3E00, CollisionMeshBytes(d));
+        ASSERT_TRUE(mesh && mesh->physicsDataContainer) << Captured();
+        proto_.collmeshBlob = mesh;
         model_.mModelArt.protoEnt = &proto_;
     }
     void Event(const char* name, Zozu::EventAny* params = nullptr) { p_.HandleEvent(nullptr, xWMLTypesEventID(name), params); }
@@ -117,8 +112,6 @@ protected:
     };
     Shared saved_{};
     World::ModelPrototypeEntity proto_;
-    World::CollisionMeshBlobEntity mesh_{};
-    std::vector<unsigned char> meshBytes_;
     TestVYRNPlayer dog_;
     Zozu::xEntPlayerAsset record_{};
 };

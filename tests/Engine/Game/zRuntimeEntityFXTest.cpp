@@ -10,6 +10,7 @@
 #include "Engine/Schema/EntityRecords.h"
 #include "Engine/Schema/SceneEffects.h"
 #include "Source/Engine/System/Globals.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Game/zFXSpawnTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -67,9 +68,10 @@ protected:
         std::memset(&ribbonRecord_, 0, sizeof ribbonRecord_);
         ribbonConfig_ = {};
         xFXRibbon::load_default_config(ribbonConfig_);
-        ribbon_.asset = &ribbonRecord_;
-        ribbon_.config = ribbonConfig_;
-        ribbonHandle_ = Register(kRibbonId, &ribbon_, zRibbon::kTypeIndex);
+        ribbon_ = MadeOfHandle<zRibbon>(kRibbonId, "Ribbon");
+        ASSERT_NE(ribbon_, nullptr);
+        ribbon_->asset = &ribbonRecord_;
+        ribbon_->config = ribbonConfig_;
         entity_.owner = &ownerEnt_;
         entity_.FX = &fx_;
         fx_.owner = &entity_;
@@ -78,22 +80,15 @@ protected:
     void TearDown() override {
         zFXRibbonPool_SceneExit();
         for (auto& t : templates_) t->Unregister();
-        if (World::EntityManager* manager = World::GetEntityManager()) {
-            ribbonHandle_->entity = nullptr;
-            manager->RemoveHandle(ribbonHandle_);
+        if (ribbon_) {
+            World::EntityHandleBase* handle = ribbon_->handle;
+            GiveBackMadeOfHandle(ribbon_);
+            World::GetEntityManager()->RemoveHandle(handle);
         }
         xFXRibbon::scene_exit();
         pools_.Close();
         Globals::updateFrameNumber = 0;
         EngineTest::TearDown();
-    }
-    static World::EntityHandleBase* Register(uint64_t id, xBase* object, uint32_t type) {
-        World::EntityHandleBase* handle = World::GetEntityManager()->InsertHandle(id);
-        handle->typeID = type;
-        handle->entity = object;
-        object->typeID = type;
-        object->handle = handle;
-        return handle;
     }
     FX::zFXSpawn* Template(int i) { return templates_[i]->get(); }
     void SetupHolder() {
@@ -106,8 +101,7 @@ protected:
     Zozu::RuntimeEntityAsset asset_;
     Zozu::Ribbon ribbonRecord_;
     xFXRibbon::config_type ribbonConfig_;
-    zRibbon ribbon_;
-    World::EntityHandleBase* ribbonHandle_ = nullptr;
+    zRibbon* ribbon_ = nullptr;
     xEnt ownerEnt_;
     TestRuntimeEntity entity_;
     zRuntimeEntityFX fx_;
@@ -121,7 +115,7 @@ TEST_F(zRuntimeEntityFXTest, SetupResolvesTheRibbonAndTheFiveTemplatesOnlyFromOb
     asset_.PingFXSpawnID = kPingId;
     asset_.TimeoutFXSpawnID = kTimeoutId;
     SetupHolder();
-    EXPECT_EQ(fx_.ribbonEffect, &ribbon_);
+    EXPECT_EQ(fx_.ribbonEffect, ribbon_);
     EXPECT_EQ(fx_.activeFXAsset, Template(0));
     EXPECT_EQ(fx_.spawnFXAsset, Template(1));
     EXPECT_EQ(fx_.deathFXAsset, Template(2));
@@ -244,10 +238,10 @@ TEST_F(zRuntimeEntityFXTest, TheTrailStartsWithOneJointWhoseWidthDirectionFollow
     for (uint8_t autoCalcNorm : {0, 1}) {
         SCOPED_TRACE(autoCalcNorm);
         ribbonRecord_.autoCalcNorm = autoCalcNorm;
-        fx_.ribbonEffect = &ribbon_;
+        fx_.ribbonEffect = ribbon_;
         fx_.Spawned();
         ASSERT_NE(fx_.ribbon, nullptr);
-        EXPECT_EQ(fx_.ribbon->cfg, &ribbon_.config);
+        EXPECT_EQ(fx_.ribbon->cfg, &ribbon_->config);
         ASSERT_EQ(fx_.ribbon->joint_count(), 1u);
         const xFXRibbon::joint_data& j = fx_.ribbon->joint(0);
         EXPECT_EQ(j.pos.z, 3.0f);

@@ -3,6 +3,7 @@
 #include "Engine/Game/zProjectile.h"
 #include "Engine/Game/zProjectileHavok.h"
 #include "Engine/Game/zSoundSourcesPhysics.h"
+#include "Engine/Schema/EntityRecords.h"
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -59,9 +60,14 @@ protected:
         sounds_->m_soundRoll.Init("PHYs.fdp", indices, false);
         sounds_->m_soundPhysicsData = {1.0f, 5.0f, 0.5f, 4.0f, 0.0f};
         projectile_.soundSourcesPhysics = sounds_;
-        object_.id = 0xABCD;
-        object_.typeID = kProjectileHavokTypeIndex;
-        object_.ownerProjectile = &projectile_;
+        // The projectile's body as its projectile makes it, from its record: a sphere of mass 1.
+        projectileRecord_.ProjectilePhysicsData.physicsData.mass = 1.0f;
+        projectile_.projectileAsset = &projectileRecord_;
+        zProjectileHavokCreateInfo made;
+        made.initialTransform.right = {1.0f, 0.0f, 0.0f};
+        made.initialTransform.up = {0.0f, 1.0f, 0.0f};
+        made.initialTransform.at = {0.0f, 0.0f, 1.0f};
+        ASSERT_TRUE(object_.Setup(&projectile_, 0xABCD, made));
         shape_ = PhysicsKit::PhysicsShape::createSphere(0.5f);
         PhysicsKit::BodyInfo info;
         info.shape = shape_;
@@ -76,6 +82,7 @@ protected:
         Lines();
         static_cast<void>(testing::internal::GetCapturedStdout());
         Host::GetHarness().SetTraces(0);
+        object_.Release();
         self_->removeReference(); // the listener goes with its body
         other_->removeReference();
         shape_->removeReference();
@@ -113,6 +120,7 @@ protected:
     static constexpr uint32_t kNoKey = 0xFFFFFFFF;
     KitBodies kit_;
     zSoundSourcesPhysics* sounds_ = nullptr;
+    Zozu::ProjectileAsset projectileRecord_{};
     zProjectile projectile_;
     zProjectileHavok object_;
     PhysicsKit::PhysicsShape* shape_ = nullptr;

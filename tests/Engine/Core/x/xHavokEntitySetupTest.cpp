@@ -1,37 +1,32 @@
 #include "Engine/Core/x/xEnt.h"
 #include "Engine/Core/x/xHavok.h"
 #include "Platform/Physics/PhysicsSystem.h"
-#include "Source/Engine/Physics/PhysicsDataContainer.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/ModelPrototypeEntity.h"
 #include "Source/Engine/World/xOGModel.h"
 #include "tests/Engine/Core/x/EntTestSupport.h"
-#include "tools/PhysicsDataWriter.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
+#include "tests/Source/Engine/World/CollisionMeshTestSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t kSimpleType = 0; // any entity that is neither a platform, an NPC nor a player
-
-class xHavokEntitySetupTest : public EntTest {
+class xHavokEntitySetupTest : public CollisionMeshTestOn<EntTestOn<WorldTest>> {
 protected:
     void SetUp() override {
-        EntTest::SetUp();
+        CollisionMeshTestOn::SetUp();
         kit_.Start();
         model_.mModelArt.protoEnt = &proto_;
-        mesh_.typeID = World::kCollisionMeshBlobTid;
-        mesh_.physicsDataContainer = nullptr;
-        proto_.collmeshBlob = &mesh_;
     }
     void TearDown() override {
         model_.mModelArt.protoEnt = nullptr;
-        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
-        EntTest::TearDown();
+        for (xEnt* ent : made_) GiveBackMadeOfHandle(ent);
+        made_.clear();
+        CollisionMeshTestOn::TearDown();
     }
-    // The mesh holds one sphere of radius 0.5 and, when asked, a system of `bodies` bodies.
+    // A new mesh, the model's, holding one sphere of radius 0.5 and, when asked, a system of `bodies`
+    // bodies.
     void LoadMesh(int blobFilter, int bodies = 0) {
         PhysicsTool::PhysicsDescription d;
         d.layer = static_cast<uint32_t>(blobFilter);
@@ -44,48 +39,57 @@ protected:
             d.systems[0].bodies.back().mass = 1.0f;
             d.systems[0].bodies.back().position = {static_cast<float>(i), 0, 0};
         }
-        bytes_ = PhysicsTool::WritePhysicsBlobHead(d);
-        mesh_.collFilter = 0;
-        xHavok_LoadPhysicsData(bytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
-        ASSERT_NE(mesh_.physicsDataContainer, nullptr) << Captured();
+        mesh_ = MadeMesh(kMesh + meshes_++, CollisionMeshBytes(d));
+        proto_.collmeshBlob = mesh_;
+        ASSERT_NE(mesh_, nullptr);
+        ASSERT_NE(mesh_->physicsDataContainer, nullptr) << Captured();
     }
-    // An entity of the type with the record's mass and the checkers, colliding, with this model.
-    void Make(xEnt& ent, uint32_t type, float mass, uint8_t chkby) {
+    // The entity with the record's mass and the checkers, colliding, with this model.
+    void Make(xEnt& ent, float mass, uint8_t chkby) {
         Asset()->physicsData.mass = mass;
         ent.ogModel = &model_;
         xEntInit(&ent, Asset());
-        ent.typeID = type;
         ent.collType = 2;
         ent.chkby = chkby;
     }
+    // An entity made of a new handle of the type `type`, or `plain` (an entity of none of the kinds
+    // the setup tells apart) when no type is named.
+    xEnt& Entity(const char* type, xEnt& plain) {
+        if (!type) return plain;
+        made_.push_back(MadeOfHandle<xEnt>(kEnt + made_.size(), type));
+        return made_.back() ? *made_.back() : plain;
+    }
 
+    static constexpr uint64_t kMesh = 0x3E00, kEnt = 0x3F00;
+    std::vector<xEnt*> made_;
+    uint64_t meshes_ = 0;
     World::ModelPrototypeEntity proto_;
-    World::CollisionMeshBlobEntity mesh_;
-    std::vector<unsigned char> bytes_;
+    World::CollisionMeshBlobEntity* mesh_ = nullptr;
 };
 
 TEST_F(xHavokEntitySetupTest, TheEntityKindMassAndCheckersChooseLayerQualityAndMotion) {
     struct Case {
         const char* what;
-        uint32_t type;
+        const char* type;
         float mass;
         uint8_t chkby;
         int blobFilter;
         int layer, quality, motion;
     };
     const Case cases[] = {
-        {"fixed prop", kSimpleType, 0.0f, 0x18, 1, 1, 1, 7},
-        {"fixed prop the camera ignores", kSimpleType, 0.0f, 0x18, 2, 2, 1, 7},
-        {"fixed prop nothing checks", kSimpleType, 0.0f, 0x00, 2, 31, 1, 7},
-        {"heavy prop", kSimpleType, 2.5f, 0x18, 2, 4, 4, 1},
-        {"heavy prop nothing checks", kSimpleType, 2.5f, 0x00, 1, 31, 4, 1},
-        {"massless platform nothing checks", kPlatformTypeIndex, 0.0f, 0x00, 1, 3, 2, 6},
-        {"heavy platform", kPlatformTypeIndex, 2.5f, 0x18, 2, 3, 2, 6},
+        {"fixed prop", nullptr, 0.0f, 0x18, 1, 1, 1, 7},
+        {"fixed prop the camera ignores", nullptr, 0.0f, 0x18, 2, 2, 1, 7},
+        {"fixed prop nothing checks", nullptr, 0.0f, 0x00, 2, 31, 1, 7},
+        {"heavy prop", nullptr, 2.5f, 0x18, 2, 4, 4, 1},
+        {"heavy prop nothing checks", nullptr, 2.5f, 0x00, 1, 31, 4, 1},
+        {"massless platform nothing checks", "Platform", 0.0f, 0x00, 1, 3, 2, 6},
+        {"heavy platform", "Platform", 2.5f, 0x18, 2, 3, 2, 6},
     };
     for (const Case& c : cases) {
         LoadMesh(c.blobFilter);
-        xEnt ent;
-        Make(ent, c.type, c.mass, c.chkby);
+        xEnt plain;
+        xEnt& ent = Entity(c.type, plain);
+        Make(ent, c.mass, c.chkby);
         ent.id = 0xAB;
         testing::internal::CaptureStdout();
         Host::GetHarness().SetTraces(static_cast<uint32_t>(Host::Trace::Physics));
@@ -105,15 +109,13 @@ TEST_F(xHavokEntitySetupTest, TheEntityKindMassAndCheckersChooseLayerQualityAndM
         EXPECT_EQ(b->world(), xHavok_GetWorld()) << c.what;
         EXPECT_EQ(b->userData(), reinterpret_cast<uintptr_t>(&ent)) << c.what;
         xEntRemovePhysics(&ent);
-        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
-        mesh_.physicsDataContainer = nullptr;
     }
 }
 
 TEST_F(xHavokEntitySetupTest, AScaledEntityGetsBodiesOfItsScaleAndKeepsIt) {
     LoadMesh(1, 2);
     xEnt ent;
-    Make(ent, kSimpleType, 1.0f, 0x18);
+    Make(ent, 1.0f, 0x18);
     xModelMat(&model_)->right = {2, 0, 0};
     AddToHavokSimWorld(&ent);
     ASSERT_EQ(ent.physicsObject.GetRigidBodyCount(), 2);
@@ -131,7 +133,7 @@ TEST_F(xHavokEntitySetupTest, AScaledEntityGetsBodiesOfItsScaleAndKeepsIt) {
 TEST_F(xHavokEntitySetupTest, ASecondCallResetsTheBodiesToTheEntityAndItsInitialFilter) {
     LoadMesh(1);
     xEnt ent;
-    Make(ent, kSimpleType, 1.0f, 0x18);
+    Make(ent, 1.0f, 0x18);
     AddToHavokSimWorld(&ent);
     PhysicsKit::PhysicsBody* body = ent.physicsObject.GetRigidBody(0);
     ASSERT_NE(body, nullptr);
@@ -179,7 +181,7 @@ TEST_F(xHavokEntitySetupTest, AResetPutsASegmentedModelsPartsBackToTheirRestLayo
         Graphics::Model& gm = model_.mModelArt.model;
         ASSERT_TRUE(proto_.modelProto.CreateModel(&gm, block.data(), proto_.modelProto.createSize, Math::_matIdentity, false, own)) << c.what;
         xEnt ent;
-        Make(ent, kSimpleType, 1.0f, 0x18);
+        Make(ent, 1.0f, 0x18);
         AddToHavokSimWorld(&ent);
         Math::Matrix43 moved = Math::_matIdentity;
         moved.SetPos(0, 9, 0);
@@ -191,15 +193,13 @@ TEST_F(xHavokEntitySetupTest, AResetPutsASegmentedModelsPartsBackToTheirRestLayo
         EXPECT_EQ(gm.dirtyNonRefChildTransformCount, c.segmented ? 2 : 0) << c.what << ": each part put back is marked changed";
         xEntRemovePhysics(&ent);
         gm = Graphics::Model{};
-        Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer);
-        mesh_.physicsDataContainer = nullptr;
     }
 }
 
 TEST_F(xHavokEntitySetupTest, AnEntityWithoutAFrameIsPlacedByItsModel) {
     LoadMesh(1);
     xEnt ent;
-    Make(ent, kSimpleType, 1.0f, 0x18);
+    Make(ent, 1.0f, 0x18);
     ent.collType = 2;
     xEntInitForType(&ent);
     ASSERT_EQ(ent.frame, nullptr);
@@ -215,7 +215,7 @@ TEST_F(xHavokEntitySetupTest, AHiddenEntityIsLeftOutOfThePhysicsWorldBySetupButN
     LoadMesh(1);
     Asset()->flags = 0;
     xEnt ent;
-    Make(ent, kSimpleType, 0.0f, 0x18);
+    Make(ent, 0.0f, 0x18);
     ent.collType = 1;
     xEntInitForType(&ent);
     xEntSetup(&ent);
@@ -233,29 +233,30 @@ TEST_F(xHavokEntitySetupTest, NothingIsMadeWithoutCollisionModelOrMeshAndCharact
     LoadMesh(1);
     struct Case {
         const char* what;
-        uint32_t type;
+        const char* type;
         uint8_t collType;
         bool model;
         bool mesh;
     };
     const Case cases[] = {
-        {"no collision type", kSimpleType, 0, true, true},
-        {"no model", kSimpleType, 2, false, true},
-        {"no collision mesh", kSimpleType, 2, true, false},
-        {"an NPC", kNPCEntityTypeIndex, 2, true, true},
-        {"a player", kPlayerTypeIndex, 2, true, true},
+        {"no collision type", nullptr, 0, true, true},
+        {"no model", nullptr, 2, false, true},
+        {"no collision mesh", nullptr, 2, true, false},
+        {"an NPC's body", "NPC_Entity", 2, true, true},
+        {"a player", "PlayerOG", 2, true, true},
     };
     for (const Case& c : cases) {
-        xEnt ent;
-        Make(ent, c.type, 1.0f, 0x18);
+        xEnt plain;
+        xEnt& ent = Entity(c.type, plain);
+        Make(ent, 1.0f, 0x18);
         ent.collType = c.collType;
         if (!c.model) ent.ogModel = nullptr;
-        proto_.collmeshBlob = c.mesh ? &mesh_ : nullptr;
+        proto_.collmeshBlob = c.mesh ? mesh_ : nullptr;
         AddToHavokSimWorld(&ent);
         EXPECT_FALSE(ent.physicsObject.HasSystem()) << c.what;
         ent.ogModel = nullptr;
     }
-    proto_.collmeshBlob = &mesh_;
+    proto_.collmeshBlob = mesh_;
 }
 
 } // namespace

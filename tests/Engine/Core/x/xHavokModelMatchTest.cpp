@@ -5,16 +5,12 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Graphics/Skeleton.h"
-#include "Source/Engine/Physics/PhysicsDataContainer.h"
 #include "Source/Engine/System/Globals.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
 #include "tests/Source/Engine/Graphics/ModelTestSupport.h"
-#include "tools/PhysicsDataWriter.h"
+#include "tests/Source/Engine/World/CollisionMeshTestSupport.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -31,23 +27,6 @@ const Quat kQuarterTurnZ{0.0f, 0.0f, kHalfRoot2, kHalfRoot2};
 
 constexpr uint32_t kJoint = 0x4A000000u;
 constexpr uint32_t kRenderable = 0x52000000u;
-
-// A collision mesh whose physics data is written from a description and loaded into the kit.
-class RagdollMesh {
-public:
-    explicit RagdollMesh(const PhysicsTool::PhysicsDescription& d) : bytes_(PhysicsTool::WritePhysicsBlobHead(d)) {
-        mesh_.typeID = World::kCollisionMeshBlobTid;
-        mesh_.physicsDataContainer = nullptr;
-        mesh_.collFilter = 0;
-        xHavok_LoadPhysicsData(bytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
-    }
-    ~RagdollMesh() { Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer); }
-    const World::CollisionMeshBlobEntity* Get() const { return &mesh_; }
-
-private:
-    std::vector<unsigned char> bytes_;
-    World::CollisionMeshBlobEntity mesh_;
-};
 
 // One small sphere and one body per (association word, position), joined in a chain by stiff springs.
 PhysicsTool::PhysicsDescription Bodies(const std::vector<std::pair<uint32_t, PhysicsTool::Vec3>>& bodies) {
@@ -91,17 +70,17 @@ void ExpectAt(const Vec3& got, float x, float y, float z, const char* what) {
     EXPECT_NEAR(got.z, z, 1e-5f) << what;
 }
 
-class xHavokModelMatchTest : public ModelFixture {
+class xHavokModelMatchTest : public CollisionMeshTestOn<ModelFixtureOn<WorldTest>> {
 protected:
     void SetUp() override {
-        ModelFixture::SetUp();
+        CollisionMeshTestOn::SetUp();
         kit_.Track(object_);
         kit_.Track(second_);
     }
     void TearDown() override {
-        meshes_.clear();
+        GiveBackMeshes();
         kit_.Release();
-        ModelFixture::TearDown();
+        CollisionMeshTestOn::TearDown();
     }
 
     // A skin whose joints bind at the given positions (unturned), each hanging from `parents`.
@@ -127,10 +106,11 @@ protected:
         MakeModel();
     }
 
+    // A mesh made of a blob of the physics data of `d`.
     const World::CollisionMeshBlobEntity* Mesh(const PhysicsTool::PhysicsDescription& d) {
-        meshes_.push_back(std::make_unique<RagdollMesh>(d));
-        EXPECT_NE(meshes_.back()->Get()->physicsDataContainer, nullptr) << Captured();
-        return meshes_.back()->Get();
+        const World::CollisionMeshBlobEntity* mesh = MadeMesh(kMesh + meshCount_++, CollisionMeshBytes(d));
+        EXPECT_TRUE(mesh && mesh->physicsDataContainer) << Captured();
+        return mesh;
     }
 
     bool Create(xHavokPhysicsObject& o, const World::CollisionMeshBlobEntity* mesh, const Graphics::Model* withModel, const Transform& at = {}) {
@@ -154,7 +134,8 @@ protected:
 
     KitBodies kit_;
     xHavokPhysicsObject object_, second_;
-    std::vector<std::unique_ptr<RagdollMesh>> meshes_;
+    static constexpr uint64_t kMesh = 0x3E00;
+    uint64_t meshCount_ = 0;
     std::vector<uint8_t> jointParents_;
     std::vector<BE<float>> invBind_;
     Graphics::EvaluatorSkinSection section_{};

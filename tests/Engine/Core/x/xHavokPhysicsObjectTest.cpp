@@ -9,15 +9,10 @@
 #include "Platform/Physics/PhysicsShape.h"
 #include "Platform/Physics/PhysicsSystem.h"
 #include "Source/Engine/Physics/ConstraintData.h"
-#include "Source/Engine/Physics/PhysicsDataContainer.h"
-#include "Source/Engine/World/CollisionMeshBlobEntity.h"
-#include "Source/Engine/World/EntityTypes.h"
-#include "TestSupport.h"
 #include "tests/Engine/Core/x/KitBodyTestSupport.h"
-#include "tools/PhysicsDataWriter.h"
+#include "tests/Source/Engine/World/CollisionMeshTestSupport.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -29,23 +24,6 @@ using PhysicsKit::Transform;
 using PhysicsKit::Vec3;
 
 constexpr uint32_t kJointAnchor = 0x4A010000u; // a skeleton joint, anchor flag set
-
-// A collision mesh entity holding the physics data of a description (loaded into the kit).
-class PackedMesh {
-public:
-    explicit PackedMesh(const PhysicsTool::PhysicsDescription& d) : bytes_(PhysicsTool::WritePhysicsBlobHead(d)) {
-        mesh_.typeID = World::kCollisionMeshBlobTid;
-        mesh_.physicsDataContainer = nullptr;
-        mesh_.collFilter = 0;
-        xHavok_LoadPhysicsData(bytes_.data(), &mesh_.physicsDataContainer, &mesh_.collFilter);
-    }
-    ~PackedMesh() { Physics::ReleasePhysicsContainer(mesh_.physicsDataContainer); }
-    const World::CollisionMeshBlobEntity* Get() const { return &mesh_; }
-
-private:
-    std::vector<unsigned char> bytes_;
-    World::CollisionMeshBlobEntity mesh_;
-};
 
 PhysicsTool::Body PackedBody(float mass, uint32_t userData, Physics::PhysicsMotion motion = Physics::PhysicsMotion::Dynamic) {
     PhysicsTool::Body b;
@@ -76,21 +54,22 @@ PhysicsTool::PhysicsDescription ThreeBodies() {
     return d;
 }
 
-class xHavokPhysicsObjectTest : public EngineTest {
+class xHavokPhysicsObjectTest : public CollisionMeshTestOn<> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        CollisionMeshTestOn::SetUp();
         kit_.Track(object_);
     }
     void TearDown() override {
-        meshes_.clear();
+        GiveBackMeshes();
         kit_.Release();
-        EngineTest::TearDown();
+        CollisionMeshTestOn::TearDown();
     }
+    // A mesh made of a blob of the physics data of `d`.
     const World::CollisionMeshBlobEntity* Mesh(const PhysicsTool::PhysicsDescription& d) {
-        meshes_.push_back(std::make_unique<PackedMesh>(d));
-        EXPECT_NE(meshes_.back()->Get()->physicsDataContainer, nullptr) << Captured();
-        return meshes_.back()->Get();
+        const World::CollisionMeshBlobEntity* mesh = MadeMesh(kMesh + meshCount_++, CollisionMeshBytes(d));
+        EXPECT_TRUE(mesh && mesh->physicsDataContainer) << Captured();
+        return mesh;
     }
     bool CreatePacked(xHavokPhysicsObject& o, const World::CollisionMeshBlobEntity* mesh, MotionType motion, float mass = 0.0f,
                       MotionQuality quality = MotionQuality::Moving, uint32_t layer = eDynamicSimpleObjLayer, Vec3 scale = {1, 1, 1},
@@ -104,7 +83,8 @@ protected:
 
     KitBodies kit_;
     xHavokPhysicsObject object_;
-    std::vector<std::unique_ptr<PackedMesh>> meshes_;
+    static constexpr uint64_t kMesh = 0x3E00;
+    uint64_t meshCount_ = 0;
 };
 
 // Shut-down does not deactivate the game's entities: objects still built when the kit stops give
@@ -117,7 +97,7 @@ TEST_F(xHavokPhysicsObjectTest, StoppingTheKitCleansEveryObjectStillBuilt) {
     ASSERT_TRUE(Sphere(cleaned, MotionType::Dynamic, 2.0f));
     ASSERT_TRUE(CreatePacked(packed, Mesh(ThreeBodies()), MotionType::Dynamic, 6.0f));
     cleaned.Cleanup();
-    meshes_.clear();
+    GiveBackMeshes();
     kit_.Release();
     EXPECT_EQ(PhysicsKit::PhysicsReferenced::LiveObjects(), 0u);
     EXPECT_EQ(PhysicsKit::PhysicsLiveBlocks(), 0u);

@@ -16,7 +16,9 @@ inline Math::Matrix43 Translation(float x, float y, float z) {
     return m;
 }
 
-class ModelFixture : public EngineTest {
+/// On `Base`: a fixture whose meshes are made of blobs takes WorldTest.
+template <class Base = EngineTest>
+class ModelFixtureOn : public Base {
 protected:
     struct Tree {
         std::vector<uint16_t> parents;        ///< per child, its parent in the transform numbering
@@ -25,7 +27,7 @@ protected:
     };
 
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         effect.params[Graphics::Effect::PARAM_Renderable].dataSize = 16;
         material.effect = &effect;
         builder.common.material = &material;
@@ -79,3 +81,4 @@ protected:
     std::vector<Chunk> block;
     Graphics::Model model;
 };
+using ModelFixture = ModelFixtureOn<>;
