@@ -256,10 +256,7 @@ void LayOutVertex(uint32_t fmt, VertexLayout& layout) {
         VertexLayout::Item& item = layout.items[layout.count++];
         item.attr = static_cast<uint8_t>(a);
         item.type = type;
-        item.compType = f.compType;
         item.bytes = static_cast<uint8_t>(ValueBytes(a, f));
-        item.components = a < GX_VA_POS || a == GX_VA_CLR0 || a == GX_VA_CLR1 ? 0 : static_cast<uint8_t>(ComponentCount(a, f.compCnt));
-        item.step = static_cast<uint8_t>(ComponentBytes(f.compType));
         item.scale = 1.0f / static_cast<float>(1u << (f.frac & 31));
         item.decode = a < GX_VA_POS ? nullptr : DecoderOf(a, f.compType, ComponentCount(a, f.compCnt));
         item.dst = a < GX_VA_POS ? 0 : DestinationOf(a);

@@ -39,11 +39,8 @@ struct VertexLayout {
     struct Item {
         uint8_t attr;
         GXAttrType type;
-        uint8_t compType;
-        uint8_t bytes;      ///< of the value (in the stream when direct, in its array when indexed)
-        uint8_t components; ///< position, normal and texture coordinate components; 0 for the others
-        uint8_t step;       ///< bytes of a component
-        float scale;        ///< of a fixed-point component
+        uint8_t bytes; ///< of the value (in the stream when direct, in its array when indexed)
+        float scale;   ///< of a fixed-point component
         /// Turns the value's bytes into the vertex's floats: chosen once for the draw by the
         /// attribute's kind, component type and count.
         void (*decode)(const uint8_t* value, float scale, float* dst);
