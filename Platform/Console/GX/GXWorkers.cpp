@@ -85,8 +85,9 @@ struct WorkerPool {
     // to come, longer than many parts. A publisher wakes one worker, and only when none is looking
     // for work; a worker that takes a part and leaves others wakes more, up to kWaking looking. So
     // jobs that follow each other closely wake no one, a short job is done before a second worker is
-    // woken, and a long one draws the sleepers in a few at a time. Each count is changed with `lock`
-    // held, and read without it to spare the lock when no one is to be woken.
+    // woken, and a long one draws the sleepers in a few at a time. The sleepers, and the lookers
+    // woken, are counted with `lock` held; both counts are read without it, to spare the lock when no
+    // one is to be woken.
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a worker is woken, or quit set
     pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job, or the last posted, is done
