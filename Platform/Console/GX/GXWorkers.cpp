@@ -26,6 +26,10 @@ using GXInternal::PixelBatch;
 // the calling thread for the last parts of its job: a frame's copies and draws follow each other
 // closely, and waking a sleeping thread takes longer than many of their parts.
 constexpr std::chrono::microseconds kSpinTime{50};
+// Sleeping workers are woken a few at a time, at most this many looking for work ahead of a job's
+// parts left: enough to draw the sleepers into a long job within a few wake-ups, few enough that a
+// short one, done before they come, does not wake workers it will not need.
+constexpr int kWaking = 2;
 
 // The job in hand is published by one word, the ticket: the job's number (32 bits), its count of
 // parts and the next part to take (16 bits each). A part is taken by moving the ticket on, so a
@@ -77,10 +81,20 @@ struct WorkerPool {
     // parts are done.
     JobSlot postedJob;
 
+    // Waking a sleeping worker costs the waker a system call and the work the time the thread takes
+    // to come, longer than many parts. A publisher wakes one worker, and only when none is looking
+    // for work; a worker that takes a part and leaves others wakes more, up to kWaking looking. So
+    // jobs that follow each other closely wake no one, a short job is done before a second worker is
+    // woken, and a long one draws the sleepers in a few at a time. The sleepers, and the lookers
+    // woken, are counted with `lock` held; both counts are read without it, to spare the lock when no
+    // one is to be woken.
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a job or a part was published, or quit set
+    pthread_cond_t wake = PTHREAD_COND_INITIALIZER; // a worker is woken, or quit set
     pthread_cond_t done = PTHREAD_COND_INITIALIZER; // the last part of a job, or the last posted, is done
-    int sleepers = 0;                               // workers waiting on `wake`, under `lock`
+    std::atomic<int> sleepers{0};     // workers waiting on `wake`, or about to
+    std::atomic<int> lookers{0};      // workers looking for work, those woken to look among them
+    int wakings = 0;                  // sleepers woken to look that have not left their wait yet
+    std::atomic<bool> waiting{false}; // the calling thread sleeps on `done`
 };
 WorkerPool gPool;
 PixelBatch gCallerBatch;
@@ -97,7 +111,11 @@ bool SpinFor(Test test) {
     }
 }
 
+// Called once the last part the calling thread may wait for is done (its count stored, sequentially
+// consistent): wakes the calling thread if it sleeps. It marks itself asleep before it looks at the
+// count again, so one of the two sees the other.
 void SignalDone() {
+    if (!gPool.waiting.load()) return;
     pthread_mutex_lock(&gPool.lock);
     pthread_cond_signal(&gPool.done);
     pthread_mutex_unlock(&gPool.lock);
@@ -108,87 +126,120 @@ template <typename Done>
 void WaitUntil(Done done) {
     if (SpinFor(done)) return;
     pthread_mutex_lock(&gPool.lock);
+    gPool.waiting.store(true);
     while (!done()) pthread_cond_wait(&gPool.done, &gPool.lock);
+    gPool.waiting.store(false);
+    pthread_mutex_unlock(&gPool.lock);
+}
+
+// Called after `parts` parts are published (stored sequentially consistent): wakes sleeping workers
+// until as many look for them as there are parts, those looking already and those woken before
+// counted. A worker about to sleep counts itself a sleeper before it stops looking and looks at the
+// work once more, so each part is either seen by a looker or wakes one.
+void WakeLookers(int parts) {
+    if (gPool.lookers.load() >= parts || gPool.sleepers.load() == 0) return;
+    pthread_mutex_lock(&gPool.lock);
+    while (gPool.lookers.load() < parts && gPool.sleepers.load() > gPool.wakings) {
+        ++gPool.wakings;
+        gPool.lookers.fetch_add(1);
+        pthread_cond_signal(&gPool.wake);
+    }
     pthread_mutex_unlock(&gPool.lock);
 }
 
 // Takes and does the next part of the slot's job, `t` its ticket as last read; false when none is
-// left to take.
-bool TakePart(JobSlot& slot, PixelBatch& batch, uint64_t& t) {
+// left to take. A worker (`wakeForLeft`) wakes others for the parts it leaves.
+bool TakePart(JobSlot& slot, PixelBatch& batch, uint64_t& t, bool wakeForLeft) {
     for (;;) {
         if (NextOf(t) >= CountOf(t)) return false;
         const GXInternal::JobPart part = slot.part.load(std::memory_order_relaxed);
         void* const job = slot.job.load(std::memory_order_relaxed);
         if (slot.ticket.compare_exchange_weak(t, t + 1, std::memory_order_acquire, std::memory_order_acquire)) {
+            const uint32_t left = CountOf(t) - NextOf(t) - 1;
+            if (wakeForLeft && left > 0) WakeLookers(left < kWaking ? static_cast<int>(left) : kWaking);
             part(job, static_cast<int>(NextOf(t)), batch);
-            if (slot.remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) SignalDone();
+            if (slot.remaining.fetch_sub(1) == 1) SignalDone();
             return true;
         }
     }
 }
 
-// Publishes a job of `count` parts in the slot and wakes up to `wakeups` sleeping workers for it.
-void Publish(JobSlot& slot, int count, GXInternal::JobPart part, void* job, int wakeups) {
+// Publishes a job of `count` parts in the slot and has a worker look for them.
+void Publish(JobSlot& slot, int count, GXInternal::JobPart part, void* job) {
     slot.remaining.store(count, std::memory_order_relaxed);
     slot.part.store(part, std::memory_order_relaxed);
     slot.job.store(job, std::memory_order_relaxed);
     const uint32_t number = NumberOf(slot.ticket.load(std::memory_order_relaxed)) + 1;
-    pthread_mutex_lock(&gPool.lock);
-    slot.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0), std::memory_order_release);
-    for (int i = 0; i < gPool.sleepers && i < wakeups; ++i) pthread_cond_signal(&gPool.wake);
-    pthread_mutex_unlock(&gPool.lock);
+    slot.ticket.store(JobTicket(number, static_cast<uint32_t>(count), 0));
+    WakeLookers(1);
 }
 
 // Takes and does parts of the job in hand until none are left; returns its number.
-uint32_t TakeParts(PixelBatch& batch) {
+uint32_t TakeParts(PixelBatch& batch, bool wakeForLeft) {
     uint64_t t = gPool.inHand.ticket.load(std::memory_order_acquire);
-    while (TakePart(gPool.inHand, batch, t)) t = gPool.inHand.ticket.load(std::memory_order_acquire);
+    while (TakePart(gPool.inHand, batch, t, wakeForLeft)) t = gPool.inHand.ticket.load(std::memory_order_acquire);
     return NumberOf(t);
 }
 
 // Takes and does the next posted part; false when none is left to take.
-bool TakePosted(PixelBatch& batch) {
+bool TakePosted(PixelBatch& batch, bool wakeForLeft) {
     uint64_t t = gPool.taken.load(std::memory_order_relaxed);
     do {
         if (t >= gPool.posted.load(std::memory_order_acquire)) return false;
     } while (!gPool.taken.compare_exchange_weak(t, t + 1, std::memory_order_relaxed, std::memory_order_relaxed));
+    if (wakeForLeft && t + 1 < gPool.posted.load(std::memory_order_relaxed)) WakeLookers(1);
     const WorkerPool::Posted p = gPool.ring[t % GXInternal::kMaxPosted];
     p.part(p.job, p.index, batch);
     // Only the calling thread posts, and not while it waits for the posted parts to be done.
-    if (gPool.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == gPool.posted.load(std::memory_order_acquire)) SignalDone();
+    if (gPool.finished.fetch_add(1) + 1 == gPool.posted.load(std::memory_order_acquire)) SignalDone();
     return true;
 }
 
 // Takes and does the next part of the posted job; false when none is left to take.
-bool TakePostedJobPart(PixelBatch& batch) {
+bool TakePostedJobPart(PixelBatch& batch, bool wakeForLeft) {
     uint64_t t = gPool.postedJob.ticket.load(std::memory_order_acquire);
-    return TakePart(gPool.postedJob, batch, t);
+    return TakePart(gPool.postedJob, batch, t, wakeForLeft);
 }
 
 bool AnyPosted() {
-    const uint64_t t = gPool.postedJob.ticket.load(std::memory_order_acquire);
-    return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load(std::memory_order_acquire) || NextOf(t) < CountOf(t);
+    const uint64_t t = gPool.postedJob.ticket.load();
+    return gPool.taken.load(std::memory_order_relaxed) < gPool.posted.load() || NextOf(t) < CountOf(t);
 }
 
 // Does the parts of the job in hand, then posted parts and the posted job's one at a time, a job's
 // parts first whenever one comes; returns the number of the last job seen.
 uint32_t TakeWork(PixelBatch& batch) {
     uint32_t seen;
-    do seen = TakeParts(batch);
-    while (TakePosted(batch) || TakePostedJobPart(batch));
+    do seen = TakeParts(batch, true);
+    while (TakePosted(batch, true) || TakePostedJobPart(batch, true));
     return seen;
 }
 
-// Waits for a job newer than `seen`, or a posted part; false when the pool stops instead.
+// Looks for a job newer than `seen`, or a posted part, and sleeps when none comes for a while, till
+// it is woken to look again; false when the pool stops instead. The worker counts as a looker while
+// it looks (its waker counts a woken one for it, from its wake-up on).
 bool WaitForJob(uint32_t seen) {
-    auto ready = [seen] { return NumberOf(gPool.inHand.ticket.load(std::memory_order_acquire)) != seen || AnyPosted() || gPool.quit.load(std::memory_order_relaxed); };
-    if (!SpinFor(ready)) {
+    auto ready = [seen] {
+        return NumberOf(gPool.inHand.ticket.load()) != seen || AnyPosted() || gPool.quit.load(std::memory_order_relaxed);
+    };
+    gPool.lookers.fetch_add(1);
+    while (!SpinFor(ready)) {
         pthread_mutex_lock(&gPool.lock);
-        ++gPool.sleepers;
-        while (!ready()) pthread_cond_wait(&gPool.wake, &gPool.lock);
-        --gPool.sleepers;
+        gPool.sleepers.fetch_add(1);
+        gPool.lookers.fetch_sub(1);
+        bool woken = false;
+        while (!ready() && !woken) {
+            pthread_cond_wait(&gPool.wake, &gPool.lock);
+            if (gPool.wakings > 0) {
+                --gPool.wakings;
+                woken = true;
+            }
+        }
+        gPool.sleepers.fetch_sub(1);
+        if (!woken) gPool.lookers.fetch_add(1);
         pthread_mutex_unlock(&gPool.lock);
     }
+    gPool.lookers.fetch_sub(1);
     return !gPool.quit.load(std::memory_order_relaxed);
 }
 
@@ -317,10 +368,9 @@ void RunJob(int count, JobPart part, void* job) {
         return;
     }
     gPool.inJob = true;
-    // As many sleepers as the job has parts for besides the calling thread's first.
-    Publish(gPool.inHand, count, part, job, count - 1);
-    TakeParts(gCallerBatch);
-    WaitUntil([] { return gPool.inHand.remaining.load(std::memory_order_acquire) == 0; });
+    Publish(gPool.inHand, count, part, job);
+    TakeParts(gCallerBatch, false);
+    WaitUntil([] { return gPool.inHand.remaining.load() == 0; });
     gPool.inJob = false;
 }
 
@@ -333,17 +383,15 @@ void PostPart(JobPart part, void* job, int index) {
     const uint64_t n = gPool.posted.load(std::memory_order_relaxed);
     assert(n - gPool.waitedFor < kMaxPosted);
     gPool.ring[n % kMaxPosted] = {part, job, index};
-    pthread_mutex_lock(&gPool.lock);
-    gPool.posted.store(n + 1, std::memory_order_release);
-    if (gPool.sleepers > 0) pthread_cond_signal(&gPool.wake);
-    pthread_mutex_unlock(&gPool.lock);
+    gPool.posted.store(n + 1);
+    WakeLookers(1);
 }
 
 void WaitForPosted() {
     const uint64_t all = gPool.posted.load(std::memory_order_relaxed);
-    while (TakePosted(gCallerBatch)) {
+    while (TakePosted(gCallerBatch, false)) {
     }
-    WaitUntil([all] { return gPool.finished.load(std::memory_order_acquire) == all; });
+    WaitUntil([all] { return gPool.finished.load() == all; });
     gPool.waitedFor = all;
 }
 
@@ -354,13 +402,13 @@ void PostJob(int count, JobPart part, void* job) {
         for (int i = 0; i < count; ++i) part(job, i, gCallerBatch);
         return;
     }
-    Publish(gPool.postedJob, count, part, job, count);
+    Publish(gPool.postedJob, count, part, job);
 }
 
-bool PostedJobDone() { return gPool.postedJob.remaining.load(std::memory_order_acquire) == 0; }
+bool PostedJobDone() { return gPool.postedJob.remaining.load() == 0; }
 
 void WaitForPostedJob() {
-    while (TakePostedJobPart(gCallerBatch)) {
+    while (TakePostedJobPart(gCallerBatch, false)) {
     }
     WaitUntil(PostedJobDone);
 }
