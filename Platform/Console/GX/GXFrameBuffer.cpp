@@ -147,28 +147,45 @@ struct DisplayCopy {
 
 const uint8_t* EfbRow(const DisplayCopy& c, int y) { return GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + c.src.left); }
 
+// N bytes' lanes a step, widened to 16 bits: eight in every build, sixteen in the build made for
+// AVX2 (whose 256-bit vectors appear only in functions made for it). Every lane's arithmetic is the
+// same at either width.
+template <int N>
+struct FilterStep;
+template <>
+struct FilterStep<8> {
+    using B = GXInternal::B8;
+    using W = GXInternal::U8;
+};
+template <>
+struct FilterStep<16> {
+    using B = GXInternal::B16;
+    using W = uint16_t __attribute__((vector_size(32)));
+};
+
 // A line through the vertical filter: each lane the weighted sum of the lines above, at and below
 // it (the copy's first and last lines standing for those beyond them), in 64ths, truncated and kept
 // within 255. Alpha goes through too: the external frame buffer has none.
+template <int N>
 void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
+    using B = typename FilterStep<N>::B;
+    using W = typename FilterStep<N>::W;
     const int last = c.src.top + c.src.height - 1;
     const uint8_t* above = EfbRow(c, sy > c.src.top ? sy - 1 : sy);
     const uint8_t* at = EfbRow(c, sy);
     const uint8_t* below = EfbRow(c, sy < last ? sy + 1 : sy);
-    using GXInternal::B8;
-    using GXInternal::U8;
     const uint32_t w0 = c.weight[0], w1 = c.weight[1], w2 = c.weight[2];
     const int bytes = 4 * pixels;
     int i = 0;
-    // Eight lanes a step in 16 bits, which hold the sum while the weights add up to at most 257.
+    // N lanes a step in 16 bits, which hold the sum while the weights add up to at most 257.
     if (w0 + w1 + w2 <= 257) {
-        const U8 a0 = U8{} + static_cast<uint16_t>(w0), a1 = U8{} + static_cast<uint16_t>(w1), a2 = U8{} + static_cast<uint16_t>(w2);
-        const U8 top = U8{} + 255;
-        for (; i + 8 <= bytes; i += 8) {
-            const U8 sum = (a0 * __builtin_convertvector(GXInternal::Load<B8>(above + i), U8) + a1 * __builtin_convertvector(GXInternal::Load<B8>(at + i), U8) +
-                            a2 * __builtin_convertvector(GXInternal::Load<B8>(below + i), U8)) >> 6;
-            const U8 over = reinterpret_cast<U8>(sum > top);
-            GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B8));
+        const W a0 = W{} + static_cast<uint16_t>(w0), a1 = W{} + static_cast<uint16_t>(w1), a2 = W{} + static_cast<uint16_t>(w2);
+        const W top = W{} + 255;
+        for (; i + N <= bytes; i += N) {
+            const W sum = (a0 * __builtin_convertvector(GXInternal::Load<B>(above + i), W) + a1 * __builtin_convertvector(GXInternal::Load<B>(at + i), W) +
+                           a2 * __builtin_convertvector(GXInternal::Load<B>(below + i), W)) >> 6;
+            const W over = reinterpret_cast<W>(sum > top);
+            GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B));
         }
     }
     for (; i < bytes; ++i) {
@@ -177,7 +194,8 @@ void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
     }
 }
 
-void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
+template <int N>
+void DisplayCopyPartAs(void* job, int index) {
     const DisplayCopy c = *static_cast<const DisplayCopy*>(job);
     const int first = index * GXInternal::kPartLines, end = std::min(first + GXInternal::kPartLines, c.lines);
     for (int y = first; y < end; ++y) {
@@ -188,12 +206,14 @@ void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
         const int pixels = c.src.width < c.stride ? c.src.width : c.stride;
         uint8_t filtered[4 * GXInternal::kEfbWidth];
         if (c.filter && pixels > 0) {
-            FilterLine(c, sy, pixels, filtered);
+            FilterLine<N>(c, sy, pixels, filtered);
             row = filtered;
         }
         GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
     }
 }
+
+void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<8>(job, index); }
 
 // A texture copy, in parts of tile rows: each part gathers its lines of texels from the frame buffer
 // and encodes them.
@@ -236,7 +256,7 @@ void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
 }
 
 // The copies' parts built for processors that run AVX2 (see HostRunsAvx2), chosen once a copy.
-__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { DisplayCopyPart(job, index, b); }
+__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<16>(job, index); }
 __attribute__((target("avx2"), flatten)) void TextureCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { TextureCopyPart(job, index, b); }
 
 } // namespace
