@@ -110,6 +110,48 @@ TEST_F(GXCopyFilterTest, EachPixelOfALineMixesItsOwnColumn) {
     }
 }
 
+// The display copy turns each pair of pixels into Y Cb Y Cr of its own colours, 22 pixels wide so
+// that a line's end is not a whole step of pairs: red pairs have Cb 90 and Cr 240, blue ones Cb 240
+// and Cr 110, and a grey v the luma 16 + (220 v + 128) / 256 and both differences 128.
+TEST_F(GXCopyFilterTest, EachPairOfALineTakesItsOwnColours) {
+    constexpr int kWidth = 22, kHeight = 2;
+    SetUpPassColourPicture(kWidth, kHeight);
+    auto colour = [](int x) {
+        const int pair = x / 2;
+        if (pair % 3 == 0) return GXColor{255, 0, 0, 255};
+        if (pair % 3 == 1) return GXColor{0, 0, 255, 255};
+        const uint8_t v = static_cast<uint8_t>(11 * x);
+        return GXColor{v, v, v, 255};
+    };
+    for (int x = 0; x < kWidth; ++x) {
+        const GXColor c = colour(x);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float xs[4] = {float(x), float(x + 1), float(x + 1), float(x)}, ys[4] = {0, 0, float(kHeight), float(kHeight)};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition2f32(xs[i], ys[i]);
+            GXColor4u8(c.r, c.g, c.b, c.a);
+        }
+        GXEnd();
+    }
+    std::vector<uint8_t> xfb(kWidth * kHeight * 2);
+    GXCopyDisp(xfb.data(), true);
+    for (int pair = 0; pair < kWidth / 2; ++pair) {
+        const uint8_t* yuyv = &xfb[4 * static_cast<size_t>(pair)];
+        if (pair % 3 == 0) {
+            EXPECT_EQ(yuyv[1], 90) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 240) << "pair " << pair;
+        } else if (pair % 3 == 1) {
+            EXPECT_EQ(yuyv[1], 240) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 110) << "pair " << pair;
+        } else {
+            EXPECT_EQ(yuyv[0], 16 + (220 * colour(2 * pair).r + 128) / 256) << "pair " << pair;
+            EXPECT_EQ(yuyv[2], 16 + (220 * colour(2 * pair + 1).r + 128) / 256) << "pair " << pair;
+            EXPECT_EQ(yuyv[1], 128) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 128) << "pair " << pair;
+        }
+    }
+}
+
 // Stripes of every height through the deflicker filter, the same bytes with any number of drawing
 // workers (whose parts of the copy meet lines that read the parts next to them).
 TEST_F(GXCopyFilterTest, AFilteredCopyIsTheSameBytesWithAnyNumberOfWorkers) {
