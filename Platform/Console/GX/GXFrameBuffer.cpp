@@ -147,9 +147,9 @@ struct DisplayCopy {
 
 const uint8_t* EfbRow(const DisplayCopy& c, int y) { return GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + c.src.left); }
 
-// N bytes' lanes a step, widened to 16 bits: eight in every build, sixteen in the build made for
-// AVX2 (whose 256-bit vectors appear only in functions made for it). Every lane's arithmetic is the
-// same at either width.
+// N bytes' lanes a step: eight in every build, widened to 16 bits; thirty-two in the build made for
+// AVX2 (whose 256-bit vectors appear only in functions made for it), each 16-bit lane holding a
+// weight. Every lane's arithmetic is the same at either width.
 template <int N>
 struct FilterStep;
 template <>
@@ -158,10 +158,42 @@ struct FilterStep<8> {
     using W = GXInternal::U8;
 };
 template <>
-struct FilterStep<16> {
-    using B = GXInternal::B16;
+struct FilterStep<32> {
+    using B = uint8_t __attribute__((vector_size(32)));
     using W = uint16_t __attribute__((vector_size(32)));
 };
+
+// The 16-bit lanes of each 128-bit half's low eight bytes and of its high eight (the unpacks against
+// zero), for the build made for AVX2 (only ever called there).
+__attribute__((target("avx2"))) inline void Widen(const FilterStep<32>::B& v, FilterStep<32>::W& low, FilterStep<32>::W& high) {
+    using W = FilterStep<32>::W;
+    const FilterStep<32>::B zero{};
+    low = reinterpret_cast<W>(__builtin_shufflevector(v, zero, 0, 32, 1, 32, 2, 32, 3, 32, 4, 32, 5, 32, 6, 32, 7, 32, 16, 32, 17, 32, 18, 32, 19, 32, 20,
+                                                      32, 21, 32, 22, 32, 23, 32));
+    high = reinterpret_cast<W>(__builtin_shufflevector(v, zero, 8, 32, 9, 32, 10, 32, 11, 32, 12, 32, 13, 32, 14, 32, 15, 32, 24, 32, 25, 32, 26, 32,
+                                                       27, 32, 28, 32, 29, 32, 30, 32, 31, 32));
+}
+
+// Thirty-two lanes of the filter's step, for the build made for AVX2: the sums (at most 1023) packed
+// back to bytes by the saturating pack, which keeps them within 255 and, half by half, puts the low
+// and the high eight back in their order.
+__attribute__((target("avx2"))) inline void FilterThirtyTwo(const uint8_t* above, const uint8_t* at, const uint8_t* below, const FilterStep<32>::W& a0,
+                                                            const FilterStep<32>::W& a1, const FilterStep<32>::W& a2, uint8_t* out) {
+    using B = FilterStep<32>::B;
+    using W = FilterStep<32>::W;
+    using H = int16_t __attribute__((vector_size(32)));
+    B u, m, d;
+    std::memcpy(&u, above, sizeof u);
+    std::memcpy(&m, at, sizeof m);
+    std::memcpy(&d, below, sizeof d);
+    W uLow, uHigh, mLow, mHigh, dLow, dHigh;
+    Widen(u, uLow, uHigh);
+    Widen(m, mLow, mHigh);
+    Widen(d, dLow, dHigh);
+    const W low = (a0 * uLow + a1 * mLow + a2 * dLow) >> 6, high = (a0 * uHigh + a1 * mHigh + a2 * dHigh) >> 6;
+    const auto packed = __builtin_ia32_packuswb256(reinterpret_cast<H>(low), reinterpret_cast<H>(high));
+    std::memcpy(out, &packed, sizeof packed);
+}
 
 // A line through the vertical filter: each lane the weighted sum of the lines above, at and below
 // it (the copy's first and last lines standing for those beyond them), in 64ths, truncated and kept
@@ -182,10 +214,14 @@ void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
         const W a0 = W{} + static_cast<uint16_t>(w0), a1 = W{} + static_cast<uint16_t>(w1), a2 = W{} + static_cast<uint16_t>(w2);
         const W top = W{} + 255;
         for (; i + N <= bytes; i += N) {
-            const W sum = (a0 * __builtin_convertvector(GXInternal::Load<B>(above + i), W) + a1 * __builtin_convertvector(GXInternal::Load<B>(at + i), W) +
-                           a2 * __builtin_convertvector(GXInternal::Load<B>(below + i), W)) >> 6;
-            const W over = reinterpret_cast<W>(sum > top);
-            GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B));
+            if constexpr (N == 32) {
+                FilterThirtyTwo(above + i, at + i, below + i, a0, a1, a2, out + i);
+            } else {
+                const W sum = (a0 * __builtin_convertvector(GXInternal::Load<B>(above + i), W) + a1 * __builtin_convertvector(GXInternal::Load<B>(at + i), W) +
+                               a2 * __builtin_convertvector(GXInternal::Load<B>(below + i), W)) >> 6;
+                const W over = reinterpret_cast<W>(sum > top);
+                GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B));
+            }
         }
     }
     for (; i < bytes; ++i) {
@@ -256,7 +292,7 @@ void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
 }
 
 // The copies' parts built for processors that run AVX2 (see HostRunsAvx2), chosen once a copy.
-__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<16>(job, index); }
+__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<32>(job, index); }
 __attribute__((target("avx2"), flatten)) void TextureCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { TextureCopyPart(job, index, b); }
 
 } // namespace
