@@ -147,28 +147,81 @@ struct DisplayCopy {
 
 const uint8_t* EfbRow(const DisplayCopy& c, int y) { return GXInternal::EfbColor() + 4 * (y * GXInternal::kEfbStride + c.src.left); }
 
+// N bytes' lanes a step: eight in every build, widened to 16 bits; thirty-two in the build made for
+// AVX2 (whose 256-bit vectors appear only in functions made for it), each 16-bit lane holding a
+// weight. Every lane's arithmetic is the same at either width.
+template <int N>
+struct FilterStep;
+template <>
+struct FilterStep<8> {
+    using B = GXInternal::B8;
+    using W = GXInternal::U8;
+};
+template <>
+struct FilterStep<32> {
+    using B = uint8_t __attribute__((vector_size(32)));
+    using W = uint16_t __attribute__((vector_size(32)));
+};
+
+// The 16-bit lanes of each 128-bit half's low eight bytes and of its high eight (the unpacks against
+// zero), for the build made for AVX2 (only ever called there).
+__attribute__((target("avx2"))) inline void Widen(const FilterStep<32>::B& v, FilterStep<32>::W& low, FilterStep<32>::W& high) {
+    using W = FilterStep<32>::W;
+    const FilterStep<32>::B zero{};
+    low = reinterpret_cast<W>(__builtin_shufflevector(v, zero, 0, 32, 1, 32, 2, 32, 3, 32, 4, 32, 5, 32, 6, 32, 7, 32, 16, 32, 17, 32, 18, 32, 19, 32, 20,
+                                                      32, 21, 32, 22, 32, 23, 32));
+    high = reinterpret_cast<W>(__builtin_shufflevector(v, zero, 8, 32, 9, 32, 10, 32, 11, 32, 12, 32, 13, 32, 14, 32, 15, 32, 24, 32, 25, 32, 26, 32,
+                                                       27, 32, 28, 32, 29, 32, 30, 32, 31, 32));
+}
+
+// Thirty-two lanes of the filter's step, for the build made for AVX2: the sums (at most 1023) packed
+// back to bytes by the saturating pack, which keeps them within 255 and, half by half, puts the low
+// and the high eight back in their order.
+__attribute__((target("avx2"))) inline void FilterThirtyTwo(const uint8_t* above, const uint8_t* at, const uint8_t* below, const FilterStep<32>::W& a0,
+                                                            const FilterStep<32>::W& a1, const FilterStep<32>::W& a2, uint8_t* out) {
+    using B = FilterStep<32>::B;
+    using W = FilterStep<32>::W;
+    using H = int16_t __attribute__((vector_size(32)));
+    B u, m, d;
+    std::memcpy(&u, above, sizeof u);
+    std::memcpy(&m, at, sizeof m);
+    std::memcpy(&d, below, sizeof d);
+    W uLow, uHigh, mLow, mHigh, dLow, dHigh;
+    Widen(u, uLow, uHigh);
+    Widen(m, mLow, mHigh);
+    Widen(d, dLow, dHigh);
+    const W low = (a0 * uLow + a1 * mLow + a2 * dLow) >> 6, high = (a0 * uHigh + a1 * mHigh + a2 * dHigh) >> 6;
+    const auto packed = __builtin_ia32_packuswb256(reinterpret_cast<H>(low), reinterpret_cast<H>(high));
+    std::memcpy(out, &packed, sizeof packed);
+}
+
 // A line through the vertical filter: each lane the weighted sum of the lines above, at and below
 // it (the copy's first and last lines standing for those beyond them), in 64ths, truncated and kept
 // within 255. Alpha goes through too: the external frame buffer has none.
+template <int N>
 void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
+    using B = typename FilterStep<N>::B;
+    using W = typename FilterStep<N>::W;
     const int last = c.src.top + c.src.height - 1;
     const uint8_t* above = EfbRow(c, sy > c.src.top ? sy - 1 : sy);
     const uint8_t* at = EfbRow(c, sy);
     const uint8_t* below = EfbRow(c, sy < last ? sy + 1 : sy);
-    using GXInternal::B8;
-    using GXInternal::U8;
     const uint32_t w0 = c.weight[0], w1 = c.weight[1], w2 = c.weight[2];
     const int bytes = 4 * pixels;
     int i = 0;
-    // Eight lanes a step in 16 bits, which hold the sum while the weights add up to at most 257.
+    // N lanes a step in 16 bits, which hold the sum while the weights add up to at most 257.
     if (w0 + w1 + w2 <= 257) {
-        const U8 a0 = U8{} + static_cast<uint16_t>(w0), a1 = U8{} + static_cast<uint16_t>(w1), a2 = U8{} + static_cast<uint16_t>(w2);
-        const U8 top = U8{} + 255;
-        for (; i + 8 <= bytes; i += 8) {
-            const U8 sum = (a0 * __builtin_convertvector(GXInternal::Load<B8>(above + i), U8) + a1 * __builtin_convertvector(GXInternal::Load<B8>(at + i), U8) +
-                            a2 * __builtin_convertvector(GXInternal::Load<B8>(below + i), U8)) >> 6;
-            const U8 over = reinterpret_cast<U8>(sum > top);
-            GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B8));
+        const W a0 = W{} + static_cast<uint16_t>(w0), a1 = W{} + static_cast<uint16_t>(w1), a2 = W{} + static_cast<uint16_t>(w2);
+        const W top = W{} + 255;
+        for (; i + N <= bytes; i += N) {
+            if constexpr (N == 32) {
+                FilterThirtyTwo(above + i, at + i, below + i, a0, a1, a2, out + i);
+            } else {
+                const W sum = (a0 * __builtin_convertvector(GXInternal::Load<B>(above + i), W) + a1 * __builtin_convertvector(GXInternal::Load<B>(at + i), W) +
+                               a2 * __builtin_convertvector(GXInternal::Load<B>(below + i), W)) >> 6;
+                const W over = reinterpret_cast<W>(sum > top);
+                GXInternal::Store(out + i, __builtin_convertvector((sum & ~over) | (top & over), B));
+            }
         }
     }
     for (; i < bytes; ++i) {
@@ -177,7 +230,8 @@ void FilterLine(const DisplayCopy& c, int sy, int pixels, uint8_t* out) {
     }
 }
 
-void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
+template <int N>
+void DisplayCopyPartAs(void* job, int index) {
     const DisplayCopy c = *static_cast<const DisplayCopy*>(job);
     const int first = index * GXInternal::kPartLines, end = std::min(first + GXInternal::kPartLines, c.lines);
     for (int y = first; y < end; ++y) {
@@ -188,12 +242,14 @@ void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) {
         const int pixels = c.src.width < c.stride ? c.src.width : c.stride;
         uint8_t filtered[4 * GXInternal::kEfbWidth];
         if (c.filter && pixels > 0) {
-            FilterLine(c, sy, pixels, filtered);
+            FilterLine<N>(c, sy, pixels, filtered);
             row = filtered;
         }
         GXInternal::ConvertLineToYuv(row, pixels > 0 ? pixels / 2 : 0, line);
     }
 }
+
+void DisplayCopyPart(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<8>(job, index); }
 
 // A texture copy, in parts of tile rows: each part gathers its lines of texels from the frame buffer
 // and encodes them.
@@ -236,7 +292,7 @@ void TextureCopyPart(void* job, int index, GXInternal::PixelBatch&) {
 }
 
 // The copies' parts built for processors that run AVX2 (see HostRunsAvx2), chosen once a copy.
-__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { DisplayCopyPart(job, index, b); }
+__attribute__((target("avx2"), flatten)) void DisplayCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch&) { DisplayCopyPartAs<32>(job, index); }
 __attribute__((target("avx2"), flatten)) void TextureCopyPartOnAvx2(void* job, int index, GXInternal::PixelBatch& b) { TextureCopyPart(job, index, b); }
 
 } // namespace

@@ -266,17 +266,6 @@ void MakePlan(Plan& p) {
         sp.colorReg = st.colorReg & 3;
         sp.alphaReg = st.alphaReg & 3;
     }
-    p.shaded = 0;
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; p.useColor[c] && k < 4; ++k) p.shadedAttr[p.shaded++] = 4 * c + k;
-    bool coordShaded[GX_MAX_TEXCOORD] = {};
-    for (int t = 0; t < textures; ++t)
-        if (p.tex[t].texture && !coordShaded[p.tex[t].coord]) {
-            coordShaded[p.tex[t].coord] = true;
-            for (int k = 0; k < 3; ++k) p.shadedAttr[p.shaded++] = kColorAttrs + 3 * p.tex[t].coord + k;
-        }
-    p.shadedAttr[p.shaded++] = p.attrs;
-    p.shadedAttr[p.shaded++] = p.attrs + 1;
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) p.regConst[r][k] = (&s.tevRegs[r].r)[k];
     PlanInputRanges(p);
@@ -288,6 +277,20 @@ void MakePlan(Plan& p) {
                          "GXSetZCompLoc 1 with an alpha compare that can fail is not honoured; a pixel the alpha compare fails writes no depth");
     PlanFog(p.fog);
     PlanWrite(p);
+    // No byte the shading makes is written (the colour is not, the alpha is not or is replaced by a
+    // fixed one) and nothing after the depth test can fail a pixel: the pixels' colours change nothing.
+    p.depthOnly = !p.alphaTest && p.writtenBytes[0] == 0 && (p.writtenBytes[3] == 0 || p.fixedAlpha);
+    p.shaded = 0;
+    for (int c = 0; !p.depthOnly && c < 2; ++c)
+        for (int k = 0; p.useColor[c] && k < 4; ++k) p.shadedAttr[p.shaded++] = 4 * c + k;
+    bool coordShaded[GX_MAX_TEXCOORD] = {};
+    for (int t = 0; !p.depthOnly && t < textures; ++t)
+        if (p.tex[t].texture && !coordShaded[p.tex[t].coord]) {
+            coordShaded[p.tex[t].coord] = true;
+            for (int k = 0; k < 3; ++k) p.shadedAttr[p.shaded++] = kColorAttrs + 3 * p.tex[t].coord + k;
+        }
+    p.shadedAttr[p.shaded++] = p.attrs;
+    p.shadedAttr[p.shaded++] = p.attrs + 1;
 }
 
 namespace {

@@ -91,6 +91,9 @@ struct Plan {
     bool zWrite;
     uint32_t zMask;
     bool blend; ///< blending or a logic op: the written colour depends on the frame buffer's
+    /// Only depth (and a fixed alpha) is written, whatever the pixels' colours: the pixels are not
+    /// shaded, and only 1 / w and depth are made planes of.
+    bool depthOnly;
     GXBlendMode blendMode;
     GXBlendFactor blendSrc, blendDst;
     GXLogicOp logicOp;

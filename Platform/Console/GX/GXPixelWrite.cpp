@@ -374,4 +374,37 @@ void WriteBatch(const Plan& plan, PixelBatch& b, const Lanes* color) {
     else WriteBatchOn<2>(plan, b, color);
 }
 
+void WriteBatchDepth(const Plan& plan, PixelBatch& b) {
+    uint8_t* colors = EfbColor();
+    uint32_t* depths = EfbDepth();
+    // The fixed alpha as the frame buffer keeps it, in the pixel's alpha byte.
+    const int kept = plan.alphaValue & plan.keepBits[3];
+    const uint8_t alphaBytes[4] = {0, 0, 0, static_cast<uint8_t>(kept + ((kept * plan.repeatBits[3]) >> 8))};
+    uint32_t written, alphaWord;
+    std::memcpy(&written, plan.writtenBytes, 4);
+    std::memcpy(&alphaWord, alphaBytes, 4);
+    const U4 writtenLanes = U4{} + written, alpha = U4{} + alphaWord, zMask = U4{} + plan.zMask;
+    const bool writeAlpha = written != 0, writeDepth = plan.zWrite;
+    for (int r = 0; r < b.rows; ++r) {
+        const BatchRow& row = b.row[r];
+        const size_t at = static_cast<size_t>(row.y) * kEfbStride + static_cast<size_t>(row.x);
+        const int n = row.n;
+        uint8_t* dst = colors + 4 * at;
+        uint32_t* zbuf = depths + at;
+        const uint32_t* z = &b.z[row.first];
+        const uint32_t* alive = &b.alive[row.first];
+        // Four pixels a step, the last masked by the row's end; the line has slack past it.
+        auto step = [&](int i, U4 live) {
+            if (writeAlpha) {
+                const U4 mask = writtenLanes & live;
+                Store(dst + 4 * i, (Load<U4>(dst + 4 * i) & ~mask) | (alpha & mask));
+            }
+            if (writeDepth) Store(zbuf + i, (Load<U4>(zbuf + i) & ~live) | (Load<U4>(z + i) & zMask & live));
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) step(i, Load<U4>(alive + i));
+        if (i < n) step(i, Load<U4>(alive + i) & reinterpret_cast<U4>(LaneIndices() < n - i));
+    }
+}
+
 } // namespace GXInternal

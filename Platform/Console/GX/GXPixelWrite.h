@@ -14,5 +14,8 @@ void AlphaTestBatch(PixelBatch& batch, const Plan& plan, const Lanes* color);
 /// Writes the batch's live pixels, row by row: their colours (`color`, or with blending on `color`
 /// blended with the frame buffer's) as the frame buffer keeps them, and their depths.
 void WriteBatch(const Plan& plan, PixelBatch& batch, const Lanes* color);
+/// Writes the depths of the batch's live pixels, and the fixed alpha where the plan writes one, for
+/// a plan that writes nothing else (`depthOnly`).
+void WriteBatchDepth(const Plan& plan, PixelBatch& batch);
 
 } // namespace GXInternal

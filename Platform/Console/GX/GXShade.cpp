@@ -305,6 +305,10 @@ void InterpolateTexLod(PixelBatch& b, const TexPlan& tp, int wi) {
 template <int N>
 void ShadeBatchOn(PixelBatch& b, const Plan& plan) {
     if (InterpolateDepth<N>(b, plan)) {
+        if (plan.depthOnly) {
+            WriteBatchDepth(plan, b);
+            return;
+        }
         for (int c = 0; c < 2; ++c)
             if (plan.useColor[c]) InterpolateColor<N>(b, c);
         for (int t = 0; t < plan.stages; ++t) {

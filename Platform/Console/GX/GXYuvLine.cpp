@@ -2,6 +2,8 @@
 
 #include "Platform/Console/GX/GXSimd.h"
 
+#include <cstring>
+
 namespace GXInternal {
 namespace {
 
@@ -62,7 +64,29 @@ void ConvertLineToYuvOnAnyHost(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
     }
 }
 
-__attribute__((target("avx2"), flatten)) void ConvertLineToYuvOnAvx2(const uint8_t* rgba, int pairs, uint8_t* yuyv) { ConvertLineToYuvOnAnyHost(rgba, pairs, yuyv); }
+// Eight pairs a step in the build made for AVX2, each lane one pair in 32 bits: the same sums,
+// none of which needs more than 16 bits (so the wider lanes change nothing), and the pair's
+// Y Cb Y Cr bytes put together in its lane. The pairs left go as on any host.
+__attribute__((target("avx2"), flatten)) void ConvertLineToYuvOnAvx2(const uint8_t* rgba, int pairs, uint8_t* yuyv) {
+    using I = int32_t __attribute__((vector_size(32)));
+    int p = 0;
+    for (; p + 8 <= pairs; p += 8) {
+        I w0, w1;
+        std::memcpy(&w0, rgba + 8 * p, sizeof w0);
+        std::memcpy(&w1, rgba + 8 * p + 32, sizeof w1);
+        // Each pair's first pixel and its second.
+        const I first = __builtin_shufflevector(w0, w1, 0, 2, 4, 6, 8, 10, 12, 14), second = __builtin_shufflevector(w0, w1, 1, 3, 5, 7, 9, 11, 13, 15);
+        const I r0 = first & 255, g0 = (first >> 8) & 255, b0 = (first >> 16) & 255;
+        const I r1 = second & 255, g1 = (second >> 8) & 255, b1 = (second >> 16) & 255;
+        const I y0 = ((r0 * 66 + g0 * 129 + b0 * 25 + 128) >> 8) + 16, y1 = ((r1 * 66 + g1 * 129 + b1 * 25 + 128) >> 8) + 16;
+        const I r = (r0 + r1 + 1) >> 1, g = (g0 + g1 + 1) >> 1, b = (b0 + b1 + 1) >> 1;
+        const I cb = ((r * -38 + g * -74 + b * 112 + 128) >> 8) + 128, cr = ((r * 112 + g * -94 + b * -18 + 128) >> 8) + 128;
+        using U = uint32_t __attribute__((vector_size(32)));
+        const U words = reinterpret_cast<U>((y0 & 255) | (cb & 255) << 8 | (y1 & 255) << 16) | reinterpret_cast<U>(cr & 255) << 24;
+        std::memcpy(yuyv + 4 * p, &words, sizeof words);
+    }
+    ConvertLineToYuvOnAnyHost(rgba + 8 * p, pairs - p, yuyv + 4 * p);
+}
 
 } // namespace
 

@@ -82,6 +82,76 @@ TEST_F(GXCopyFilterTest, EachLineMixesTheLinesAroundItByTheCoefficients) {
     EXPECT_EQ(Luma(10)[8], 235) << "no filter after GXInit";
 }
 
+// Every pixel of a line keeps its own column's mix: three lines of greys that differ from column to
+// column (the one above 10 x, the line 200 - 5 x, the one below 50 + 3 x), 22 columns wide so that a
+// line's end is not a whole step of pixels. Under the deflicker coefficients the line's grey is
+// (16 above + 32 at + 16 below) / 64, truncated; a grey v has the luma 16 + (220 v + 128) / 256.
+TEST_F(GXCopyFilterTest, EachPixelOfALineMixesItsOwnColumn) {
+    constexpr int kWidth = 22, kHeight = 8;
+    SetUpPassColourPicture(kWidth, kHeight);
+    GXSetCopyFilter(false, kNoPattern, true, kDeflicker);
+    auto grey = [](int line, int x) { return line == 0 ? 10 * x : (line == 1 ? 200 - 5 * x : 50 + 3 * x); };
+    for (int line = 0; line < 3; ++line)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t v = static_cast<uint8_t>(grey(line, x));
+            GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+            const float xs[4] = {float(x), float(x + 1), float(x + 1), float(x)}, ys[4] = {float(3 + line), float(3 + line), float(4 + line), float(4 + line)};
+            for (int i = 0; i < 4; ++i) {
+                GXPosition2f32(xs[i], ys[i]);
+                GXColor4u8(v, v, v, 255);
+            }
+            GXEnd();
+        }
+    std::vector<uint8_t> xfb(kWidth * kHeight * 2);
+    GXCopyDisp(xfb.data(), true);
+    for (int x = 0; x < kWidth; ++x) {
+        const int mixed = (16 * grey(0, x) + 32 * grey(1, x) + 16 * grey(2, x)) / 64;
+        EXPECT_EQ(xfb[static_cast<size_t>(4) * kWidth * 2 + 2 * static_cast<size_t>(x)], 16 + (220 * mixed + 128) / 256) << "column " << x;
+    }
+}
+
+// The display copy turns each pair of pixels into Y Cb Y Cr of its own colours, 22 pixels wide so
+// that a line's end is not a whole step of pairs: red pairs have Cb 90 and Cr 240, blue ones Cb 240
+// and Cr 110, and a grey v the luma 16 + (220 v + 128) / 256 and both differences 128.
+TEST_F(GXCopyFilterTest, EachPairOfALineTakesItsOwnColours) {
+    constexpr int kWidth = 22, kHeight = 2;
+    SetUpPassColourPicture(kWidth, kHeight);
+    auto colour = [](int x) {
+        const int pair = x / 2;
+        if (pair % 3 == 0) return GXColor{255, 0, 0, 255};
+        if (pair % 3 == 1) return GXColor{0, 0, 255, 255};
+        const uint8_t v = static_cast<uint8_t>(11 * x);
+        return GXColor{v, v, v, 255};
+    };
+    for (int x = 0; x < kWidth; ++x) {
+        const GXColor c = colour(x);
+        GXBegin(GX_QUADS, GX_VTXFMT0, 4);
+        const float xs[4] = {float(x), float(x + 1), float(x + 1), float(x)}, ys[4] = {0, 0, float(kHeight), float(kHeight)};
+        for (int i = 0; i < 4; ++i) {
+            GXPosition2f32(xs[i], ys[i]);
+            GXColor4u8(c.r, c.g, c.b, c.a);
+        }
+        GXEnd();
+    }
+    std::vector<uint8_t> xfb(kWidth * kHeight * 2);
+    GXCopyDisp(xfb.data(), true);
+    for (int pair = 0; pair < kWidth / 2; ++pair) {
+        const uint8_t* yuyv = &xfb[4 * static_cast<size_t>(pair)];
+        if (pair % 3 == 0) {
+            EXPECT_EQ(yuyv[1], 90) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 240) << "pair " << pair;
+        } else if (pair % 3 == 1) {
+            EXPECT_EQ(yuyv[1], 240) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 110) << "pair " << pair;
+        } else {
+            EXPECT_EQ(yuyv[0], 16 + (220 * colour(2 * pair).r + 128) / 256) << "pair " << pair;
+            EXPECT_EQ(yuyv[2], 16 + (220 * colour(2 * pair + 1).r + 128) / 256) << "pair " << pair;
+            EXPECT_EQ(yuyv[1], 128) << "pair " << pair;
+            EXPECT_EQ(yuyv[3], 128) << "pair " << pair;
+        }
+    }
+}
+
 // Stripes of every height through the deflicker filter, the same bytes with any number of drawing
 // workers (whose parts of the copy meet lines that read the parts next to them).
 TEST_F(GXCopyFilterTest, AFilteredCopyIsTheSameBytesWithAnyNumberOfWorkers) {

@@ -203,6 +203,71 @@ TEST_F(GXPipeTest, QuadsReachTheLargestFrameBuffersLastPixel) {
     }
 }
 
+// A draw that writes neither colour nor alpha writes only depth: the same depths as the draw that
+// writes its colour too, the colours under it kept. With the destination alpha on, a draw writing
+// alpha alone writes that fixed alpha, 6 bits kept and their top bits repeated (0x80 is 0x82), and
+// with an alpha compare that fails its pixels it writes nothing.
+TEST_F(GXPipeTest, ADrawWritingNoColourWritesOnlyItsDepth) {
+    struct Case {
+        const char* what;
+        bool alphaUpdate, dstAlpha, alphaFails;
+        uint8_t alpha; // the frame buffer's alpha after the draw
+        bool depthWritten;
+    };
+    const Case cases[] = {
+        {"depth alone", false, false, false, 0xFF, true},
+        {"the fixed alpha", true, true, false, 0x82, true},
+        {"an alpha compare failing", false, false, true, 0xFF, false},
+    };
+    auto draw = [](const Case& c, bool color) {
+        GXSetZMode(true, GX_ALWAYS, true);
+        GXSetColorUpdate(true);
+        GXSetAlphaUpdate(true);
+        Quad(-1, -1, 1, 1, -8, {0, 0, 255, 255});
+        GXSetColorUpdate(color);
+        GXSetAlphaUpdate(c.alphaUpdate);
+        GXSetDstAlpha(c.dstAlpha, 0x80);
+        if (c.alphaFails) GXSetAlphaCompare(GX_GREATER, 200, GX_AOP_AND, GX_ALWAYS, 0);
+        // A triangle, so that its depth changes along its rows and down its columns.
+        GXBegin(GX_TRIANGLES, GX_VTXFMT0, 3);
+        GXPosition3f32(-1, -1, -1);
+        GXColor4u8(255, 0, 0, 100);
+        GXPosition3f32(1, -1, -5);
+        GXColor4u8(255, 0, 0, 100);
+        GXPosition3f32(-1, 1, -9);
+        GXColor4u8(255, 0, 0, 100);
+        GXEnd();
+        GXSetDstAlpha(false, 0);
+        GXSetAlphaCompare(GX_ALWAYS, 0, GX_AOP_AND, GX_ALWAYS, 0);
+        GXSetColorUpdate(true);
+        GXSetAlphaUpdate(false);
+    };
+    for (const Case& c : cases) {
+        draw(c, true);
+        std::vector<uint32_t> withColor;
+        for (uint16_t y = 0; y < kSize; ++y)
+            for (uint16_t x = 0; x < kSize; ++x) withColor.push_back(GXPeekZ(x, y));
+        GXCopyDisp(xfb_.data(), true);
+        draw(c, false);
+        const uint32_t quadZ = GXPeekZ(kSize - 1, 0); // beside the triangle
+        int covered = 0;
+        for (uint16_t y = 0; y < kSize; ++y)
+            for (uint16_t x = 0; x < kSize; ++x) {
+                const uint32_t z = GXPeekZ(x, y), under = withColor[static_cast<size_t>(y) * kSize + x];
+                const bool inside = x + 1 < y; // the triangle is the lower left half, the diagonal its edge
+                const GXColor p = GXPeekColor(x, y);
+                ASSERT_EQ(p.b, 255) << c.what << " " << x << "," << y;
+                ASSERT_EQ(p.r, 0) << c.what << " " << x << "," << y;
+                if (!inside) continue;
+                ++covered;
+                ASSERT_EQ(p.a, c.alpha) << c.what << " " << x << "," << y;
+                ASSERT_EQ(z, c.depthWritten ? under : quadZ) << c.what << " " << x << "," << y;
+            }
+        EXPECT_GT(covered, kSize * kSize / 3) << c.what;
+        GXCopyDisp(xfb_.data(), true);
+    }
+}
+
 TEST_F(GXPipeTest, BlendMixesBySourceAlpha) {
     Quad(-1, -1, 1, 1, -5, {0, 0, 255, 255});
     GXSetBlendMode(GX_BM_BLEND, GX_BL_SRCALPHA, GX_BL_INVSRCALPHA, GX_LO_NOOP);
