@@ -133,8 +133,8 @@ public:
         ASSERT_EQ(made_, nullptr) << "registered already";
         made_ = MadeOfHandle<FX::zFXSpawn>(record_.base.id.Get(), "FXSpawn");
         ASSERT_NE(made_, nullptr);
-        ASSERT_TRUE(made_->ConstructPlaced(&record_));
         handle_ = made_->handle;
+        ASSERT_TRUE(made_->ConstructPlaced(&record_));
     }
     /// Takes the template out of the entity manager again, as an unload lets a spawn point go (the
     /// points borrowed from the pools keep copies of what they took from it).
