@@ -1,6 +1,7 @@
 #pragma once
 // The object an id field of a record names, checked: the id must name an object of the scene made as
 // the wanted kind. Anything else is damaged content, reported once naming the record and the field.
+// Also the finiteness of a record's positions and rotations, which place what the record makes.
 
 #include "Engine/Schema/Vectors.h"
 #include "Source/Engine/Util/RecordCheck.h"
