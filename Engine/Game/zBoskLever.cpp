@@ -9,6 +9,7 @@
 #include "Engine/Game/zBoskPlayer.h"
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
@@ -32,14 +33,13 @@ constexpr uint32_t kBoskFloorReady = 0x8;
 xVec3 BoskVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 xVec3 BoskEuler(const Zozu::Rotation3& r) { return {r.yaw.Get(), r.pitch.Get(), r.roll.Get()}; }
 
-bool BoskLeverFloatsFinite(const Zozu::zBoskLeverAsset* r) {
-    for (const Zozu::vec3* v : {&r->leverPosition, &r->Scale, &r->casingPosition})
-        if (!std::isfinite(v->x.Get()) || !std::isfinite(v->y.Get()) || !std::isfinite(v->z.Get())) return false;
-    for (const Zozu::Rotation3* v : {&r->leverOrientation, &r->casingOrientation})
-        if (!std::isfinite(v->yaw.Get()) || !std::isfinite(v->pitch.Get()) || !std::isfinite(v->roll.Get())) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(r->base.IconOffset[i].Get())) return false;
-    return true;
+Util::RecordFault BoskLeverNotFinite(const Zozu::zBoskLeverAsset* r) {
+    for (const Util::RecordFault fault :
+         {zRecordNotFinite("leverPosition", r->leverPosition), zRecordNotFinite("Scale", r->Scale), zRecordNotFinite("casingPosition", r->casingPosition),
+          zRecordNotFinite("leverOrientation", r->leverOrientation), zRecordNotFinite("casingOrientation", r->casingOrientation),
+          Util::NotFinite("IconOffset", r->base.IconOffset, 3)})
+        if (fault) return fault;
+    return {};
 }
 
 PhysicsKit::Vec3 BoskKit(const xVec3& v) { return {v.x, v.y, v.z}; }
@@ -52,8 +52,9 @@ xVec3 BoskUnitRow(const xVec3& row) {
 } // namespace
 
 World::Entity* Zozu::zBoskLeverAsset::Create(World::EntityHandleBase* handle, zBoskLeverAsset* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && BoskLeverFloatsFinite(asset);
-    return World::xOGEntityCreate<zBoskLever>(handle, asset, holds, "the dog lever record is short or holds a number that is not finite");
+    const Util::RecordFault fault =
+        World::xOGEntityRecordFits(handle, asset) ? BoskLeverNotFinite(asset) : Util::RecordFault{"record", "shorter than a dog lever's record"};
+    return World::xOGEntityCreate<zBoskLever>(handle, asset, "dog lever", fault);
 }
 
 zBoskLever::~zBoskLever() {
@@ -241,7 +242,7 @@ void zBoskLever::HandleEvent(xBase* sender, uint32_t event, Zozu::EventAny* para
     case kEventAssetReload: {
         const World::EntityManager* manager = World::GetEntityManager();
         auto* record = manager ? static_cast<Zozu::zBoskLeverAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && BoskLeverFloatsFinite(record)) asset = record;
+        if (record && !BoskLeverNotFinite(record)) asset = record;
         linkArray = &asset->EventLinksNew;
         Setup();
         return;

@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Source/Engine/Math/Quaternion.h"
@@ -26,13 +27,15 @@ constexpr float kBranchSnapRest = 1.0f;
 
 xVec3 BranchAngles(const Zozu::Rotation3& r) { return {r.yaw.Get(), r.pitch.Get(), r.roll.Get()}; }
 
-bool BranchFloatsFinite(const Zozu::zBranchSwitchAsset* r) {
-    const Zozu::Rotation3* rotations[] = {&r->OriginalOrientation, &r->LightBendOrientation, &r->HeavyBendOrientation, &r->MaxBendOrientation,
-                                          &r->SnapOrientation};
-    for (const Zozu::Rotation3* v : rotations)
-        if (!std::isfinite(v->yaw.Get()) || !std::isfinite(v->pitch.Get()) || !std::isfinite(v->roll.Get())) return false;
-    return std::isfinite(r->Pos.x.Get()) && std::isfinite(r->Pos.y.Get()) && std::isfinite(r->Pos.z.Get()) && std::isfinite(r->MaxBendTimer.Get()) &&
-           std::isfinite(r->BendSpeed.Get()) && std::isfinite(r->RestoreSpeed.Get());
+Util::RecordFault BranchRecordFault(const World::EntityHandleBase* handle, const Zozu::zBranchSwitchAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a branch switch's record"};
+    for (const Util::RecordFault fault :
+         {zRecordNotFinite("OriginalOrientation", r->OriginalOrientation), zRecordNotFinite("LightBendOrientation", r->LightBendOrientation),
+          zRecordNotFinite("HeavyBendOrientation", r->HeavyBendOrientation), zRecordNotFinite("MaxBendOrientation", r->MaxBendOrientation),
+          zRecordNotFinite("SnapOrientation", r->SnapOrientation), zRecordNotFinite("Pos", r->Pos), Util::NotFinite("MaxBendTimer", {r->MaxBendTimer}),
+          Util::NotFinite("BendSpeed", {r->BendSpeed}), Util::NotFinite("RestoreSpeed", {r->RestoreSpeed})})
+        if (fault) return fault;
+    return {};
 }
 
 void BranchSwitchEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny* parameters) {
@@ -42,8 +45,7 @@ void BranchSwitchEventCB(xBase*, xBase* to, unsigned int event, Zozu::EventAny* 
 } // namespace
 
 World::Entity* Zozu::zBranchSwitchAsset::Create(World::EntityHandleBase* handle, zBranchSwitchAsset* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && BranchFloatsFinite(asset);
-    return World::xOGEntityCreate<zBranchSwitch>(handle, asset, holds, "the branch switch record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zBranchSwitch>(handle, asset, "branch switch", BranchRecordFault(handle, asset));
 }
 
 zBranchSwitch::~zBranchSwitch() {

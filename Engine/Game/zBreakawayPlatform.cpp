@@ -65,11 +65,13 @@ void BreakawayEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny
 
 xVec3 BreakawayVec(const BE<float> (&v)[3]) { return {v[0].Get(), v[1].Get(), v[2].Get()}; }
 
-bool BreakawayFloatsFinite(const Zozu::zBreakawayPlatformAsset* r) {
-    for (const BE<float>* g : {r->Pos, r->Orientation, r->Scale})
-        for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(g[i].Get())) return false;
-    return std::isfinite(r->Speed.Get()) && std::isfinite(r->BreakawayDelay.Get()) && std::isfinite(r->ReappearDelay.Get());
+Util::RecordFault BreakawayRecordFault(const World::EntityHandleBase* handle, const Zozu::zBreakawayPlatformAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a breakaway platform's record"};
+    for (const Util::RecordFault fault : {Util::NotFinite("Pos", r->Pos, 3), Util::NotFinite("Orientation", r->Orientation, 3),
+                                          Util::NotFinite("Scale", r->Scale, 3), Util::NotFinite("Speed", {r->Speed}),
+                                          Util::NotFinite("BreakawayDelay", {r->BreakawayDelay}), Util::NotFinite("ReappearDelay", {r->ReappearDelay})})
+        if (fault) return fault;
+    return {};
 }
 
 xAnimTable* BreakawayTableOf(uint64_t setId) {
@@ -89,8 +91,7 @@ float ParameterFloat(const Zozu::EventAny* parameters) {
 } // namespace
 
 World::Entity* Zozu::zBreakawayPlatformAsset::Create(World::EntityHandleBase* handle, zBreakawayPlatformAsset* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && BreakawayFloatsFinite(asset);
-    return World::xOGEntityCreate<zBreakawayPlatform>(handle, asset, holds, "the breakaway platform record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zBreakawayPlatform>(handle, asset, "breakaway platform", BreakawayRecordFault(handle, asset));
 }
 
 zBreakawayPlatform::~zBreakawayPlatform() {

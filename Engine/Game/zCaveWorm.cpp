@@ -11,6 +11,7 @@
 #include "Engine/Game/zHazardBodies.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
 #include "Engine/Schema/HazardRecords.h"
@@ -32,16 +33,12 @@ float WormRandom() { return static_cast<float>(static_cast<double>(xrand_GenRand
 
 xVec3 WormVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 
-bool WormFinite(const Zozu::zCaveWormAsset* r) {
-    const BE<float>* floats[] = {&r->wormPosition.x, &r->wormPosition.y, &r->wormPosition.z, &r->wormOrientation.yaw, &r->wormOrientation.pitch,
-                                 &r->wormOrientation.roll, &r->Scale.x, &r->Scale.y, &r->Scale.z};
-    for (const BE<float>* f : floats)
-        if (!std::isfinite(f->Get())) return false;
-    return true;
-}
-
-bool WormRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCaveWormAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && WormFinite(r);
+Util::RecordFault WormRecordFault(const World::EntityHandleBase* handle, const Zozu::zCaveWormAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a cave worm's record"};
+    for (const Util::RecordFault fault : {zRecordNotFinite("wormPosition", r->wormPosition), zRecordNotFinite("wormOrientation", r->wormOrientation),
+                                          zRecordNotFinite("Scale", r->Scale)})
+        if (fault) return fault;
+    return {};
 }
 
 xVec3 WormFramePosition(zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
@@ -53,8 +50,7 @@ const char* zCaveWormStateName(int32_t status) {
 }
 
 World::Entity* Zozu::zCaveWormAsset::Create(World::EntityHandleBase* handle, zCaveWormAsset* asset) {
-    return World::xOGEntityCreate<zCaveWorm>(handle, asset, WormRecordHolds(handle, asset),
-                                             "the cave worm record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zCaveWorm>(handle, asset, "cave worm", WormRecordFault(handle, asset));
 }
 
 float zCaveWorm::TongueLengthOf(uint8_t tongueLength) {
@@ -350,7 +346,7 @@ void zCaveWorm::Reset() {
 void zCaveWorm::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
     const auto* record = manager ? static_cast<const Zozu::zCaveWormAsset*>(manager->FindAsset(id)) : nullptr;
-    if (record && WormRecordHolds(handle, record)) asset = record;
+    if (record && !WormRecordFault(handle, record)) asset = record;
     linkArray = &asset->EventLinksNew;
     LoadValuesFromAsset();
     SetupModel();

@@ -39,24 +39,17 @@ constexpr const char* kUseBosk = "use_bosk_reference";
 
 // Every number the crank places, scales or moves by: none may carry a non-finite value into the
 // physics layer.
-bool CrankFloatsFinite(const Zozu::zCrankAsset* r) {
-    const BE<float>* groups[] = {&r->fieldA[0][0], &r->fieldB[0][0]};
-    for (const BE<float>* g : groups)
-        for (int i = 0; i < 12; ++i)
-            if (!std::isfinite(g[i].Get())) return false;
-    const Zozu::vec3* vectors[] = {&r->firstCrankPosition, &r->secondCrankPosition, &r->platformPosition, &r->Scale};
-    for (const Zozu::vec3* v : vectors)
-        if (!std::isfinite(v->x.Get()) || !std::isfinite(v->y.Get()) || !std::isfinite(v->z.Get())) return false;
-    const Zozu::Rotation3* rotations[] = {&r->firstCrankOrientation, &r->secondCrankOrientation, &r->platformOrientation};
-    for (const Zozu::Rotation3* v : rotations)
-        if (!std::isfinite(v->yaw.Get()) || !std::isfinite(v->pitch.Get()) || !std::isfinite(v->roll.Get())) return false;
-    for (const BE<float>* f : {&r->CrankSpeed, &r->UncrankSpeed, &r->Height})
-        if (!std::isfinite(f->Get())) return false;
-    return true;
-}
-
-bool CrankRecordHolds(const World::EntityHandleBase* handle, const Zozu::zCrankAsset* record) {
-    return World::xOGEntityRecordFits(handle, record) && CrankFloatsFinite(record);
+Util::RecordFault CrankRecordFault(const World::EntityHandleBase* handle, const Zozu::zCrankAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a crank's record"};
+    for (const Util::RecordFault fault :
+         {Util::NotFinite("fieldA", &r->fieldA[0][0], 12), Util::NotFinite("fieldB", &r->fieldB[0][0], 12),
+          zRecordNotFinite("firstCrankPosition", r->firstCrankPosition), zRecordNotFinite("secondCrankPosition", r->secondCrankPosition),
+          zRecordNotFinite("platformPosition", r->platformPosition), zRecordNotFinite("Scale", r->Scale),
+          zRecordNotFinite("firstCrankOrientation", r->firstCrankOrientation), zRecordNotFinite("secondCrankOrientation", r->secondCrankOrientation),
+          zRecordNotFinite("platformOrientation", r->platformOrientation), Util::NotFinite("CrankSpeed", {r->CrankSpeed}),
+          Util::NotFinite("UncrankSpeed", {r->UncrankSpeed}), Util::NotFinite("Height", {r->Height})})
+        if (fault) return fault;
+    return {};
 }
 
 xVec3 CrankAssetVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
@@ -96,7 +89,7 @@ float CrankLengthOf(World::xOGModel* model) {
 } // namespace
 
 World::Entity* Zozu::zCrankAsset::Create(World::EntityHandleBase* handle, zCrankAsset* asset) {
-    return World::xOGEntityCreate<zCrank>(handle, asset, CrankRecordHolds(handle, asset), "the crank record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zCrank>(handle, asset, "crank", CrankRecordFault(handle, asset));
 }
 
 zCrank::~zCrank() {

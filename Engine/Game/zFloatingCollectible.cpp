@@ -15,6 +15,7 @@
 #include "Engine/Game/zFXParticleData.h"
 #include "Engine/Game/zFXParticleSystem.h"
 #include "Engine/Game/zFXParticleSystemInstance.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zNeoDrivenLink.h"
@@ -63,10 +64,10 @@ constexpr int kFloatingCollectibleItemsFull = 5;
 constexpr const char* kFloatingCollectiblePoolLabel = "FloatingCollectible";
 constexpr const char* kFloatingCollectiblePopLabel = "FLOATING_COLLECTIBLE_BALLOON_POP";
 
-// Every number the code reads from the record is finite.
-bool FloatingCollectibleRecordHolds(const World::EntityHandleBase* handle, const zFloatingCollectibleAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return false;
-    return std::isfinite(r->Position.x.Get()) && std::isfinite(r->Position.y.Get()) && std::isfinite(r->Position.z.Get());
+// What keeps the record from making a collectible: too short, or a position that is not finite.
+Util::RecordFault FloatingCollectibleRecordFault(const World::EntityHandleBase* handle, const zFloatingCollectibleAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a floating collectible's record"};
+    return zRecordNotFinite("Position", r->Position);
 }
 
 void FloatingCollectibleEventWrapper(xBase* from, xBase* to, unsigned int event, EventAny* params) {
@@ -130,8 +131,10 @@ const World::ModelInstanceAsset* FloatingCollectibleBalloonVariant(uint64_t prot
 } // namespace
 
 World::Entity* zFloatingCollectibleAsset::Create(World::EntityHandleBase* handle, zFloatingCollectibleAsset* record) {
-    if (!FloatingCollectibleRecordHolds(handle, record))
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "%s", "the floating collectible record is short or its position is not finite"));
+    if (const Util::RecordFault fault = FloatingCollectibleRecordFault(handle, record)) {
+        Util::ReportRecordFault("floating collectible", handle->blobUID, fault, "not made");
+        return nullptr;
+    }
     auto* object = World::xOGEntityNew<zFloatingCollectible>(handle);
     if (!object) return nullptr;
     object->dynamic = true;
@@ -232,7 +235,7 @@ void zFloatingCollectible::Reset(bool first) {
 void zFloatingCollectible::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
     auto* record = manager ? static_cast<zFloatingCollectibleAsset*>(manager->FindAsset(id)) : nullptr;
-    if (record && FloatingCollectibleRecordHolds(handle, record)) asset = record;
+    if (record && !FloatingCollectibleRecordFault(handle, record)) asset = record;
     linkArray = &asset->EventLinksNew;
     Reset(false);
 }

@@ -14,6 +14,7 @@
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/SoundAnimationCollectibleRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -37,14 +38,14 @@ void FloatingCollectibleSpawnerEventWrapper(xBase* from, xBase* to, unsigned int
 
 xVec3 FloatingCollectibleSpawnerVec(const vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 
-// The numbers the spawner computes with are finite.
-bool FloatingCollectibleSpawnerRecordHolds(const World::EntityHandleBase* handle, const zFloatingCollectibleSpawnerAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return false;
-    const float values[] = {r->Position.x.Get(), r->Position.y.Get(), r->Position.z.Get(), r->Orientation.yaw.Get(), r->Orientation.pitch.Get(),
-                            r->Orientation.roll.Get(), r->FlyingTime.Get(), r->FlyingHeight.Get(), r->SpawnDelay.Get(), r->SpawnInterval.Get()};
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+// What keeps the record from making a spawner: too short, or a number it computes with that is not finite.
+Util::RecordFault FloatingCollectibleSpawnerRecordFault(const World::EntityHandleBase* handle, const zFloatingCollectibleSpawnerAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a floating collectible spawner's record"};
+    for (const Util::RecordFault fault : {zRecordNotFinite("Position", r->Position), zRecordNotFinite("Orientation", r->Orientation),
+                                          Util::NotFinite("FlyingTime", {r->FlyingTime}), Util::NotFinite("FlyingHeight", {r->FlyingHeight}),
+                                          Util::NotFinite("SpawnDelay", {r->SpawnDelay}), Util::NotFinite("SpawnInterval", {r->SpawnInterval})})
+        if (fault) return fault;
+    return {};
 }
 
 constexpr uint16_t kFloatingCollectibleSpawnerTransitionPriority = 1100;
@@ -138,8 +139,10 @@ uint32_t zFloatingCollectibleSpawner::anNotEmptyCheck(xAnimTransition*, xAnimSin
 }
 
 World::Entity* zFloatingCollectibleSpawnerAsset::Create(World::EntityHandleBase* handle, zFloatingCollectibleSpawnerAsset* record) {
-    if (!FloatingCollectibleSpawnerRecordHolds(handle, record))
-        return static_cast<World::Entity*>(World::RefuseCreate(handle, "%s", "the floating collectible spawner record is short or holds a number that is not finite"));
+    if (const Util::RecordFault fault = FloatingCollectibleSpawnerRecordFault(handle, record)) {
+        Util::ReportRecordFault("floating collectible spawner", handle->blobUID, fault, "not made");
+        return nullptr;
+    }
     auto* object = World::xOGEntityNew<zFloatingCollectibleSpawner>(handle);
     if (object) object->Init(record);
     return object;
@@ -341,7 +344,7 @@ void zFloatingCollectibleSpawner::HandleEvent(xBase* sender, uint32_t event, Eve
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
         auto* record = manager ? static_cast<zFloatingCollectibleSpawnerAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && FloatingCollectibleSpawnerRecordHolds(handle, record)) {
+        if (record && !FloatingCollectibleSpawnerRecordFault(handle, record)) {
             asset = record;
             linkArray = &record->EventLinksNew;
         }

@@ -11,9 +11,11 @@
 #include "Engine/Schema/HintSphere.h"
 #include "Platform/Host/Harness.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,10 +26,10 @@ void HintSphereEventWrapper(xBase* from, xBase* to, unsigned int event, Zozu::Ev
     static_cast<zHintSphere*>(to)->HandleEvent(from, event, parameters);
 }
 
-bool HintFloatsFinite(const Zozu::zHintSphereAsset* r) {
-    for (const BE<float>& f : r->Transform)
-        if (!std::isfinite(f.Get())) return false;
-    return std::isfinite(r->FirstHintTime.Get());
+Util::RecordFault HintRecordFault(const World::EntityHandleBase* handle, const Zozu::zHintSphereAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a hint sphere's record"};
+    if (const Util::RecordFault fault = Util::NotFinite("Transform", r->Transform, std::size(r->Transform))) return fault;
+    return Util::NotFinite("FirstHintTime", {r->FirstHintTime});
 }
 
 xVec3 HintPlayerAt(const zPlayer* p) { return p->frame ? p->frame->mat.pos : p->Position(); }
@@ -39,8 +41,7 @@ const Zozu::HintLevelEntry& HintLevel(const Zozu::zHintSphereAsset* r, int n) {
 } // namespace
 
 World::Entity* Zozu::zHintSphereAsset::Create(World::EntityHandleBase* handle, zHintSphereAsset* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && HintFloatsFinite(asset);
-    return World::xOGEntityCreate<zHintSphere>(handle, asset, holds, "the hint sphere record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zHintSphere>(handle, asset, "hint sphere", HintRecordFault(handle, asset));
 }
 
 zHintSphere* zHintSphere::Of(xBase* object) { return object && object->typeID == kHintSphereType ? static_cast<zHintSphere*>(object) : nullptr; }

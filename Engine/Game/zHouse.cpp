@@ -20,12 +20,14 @@ namespace {
 
 constexpr float kHouseTiny = 0.00001f;
 
-bool HouseFloatsFinite(const Zozu::zHouseAsset* r) {
-    for (const BE<float>* f : {&r->mass, &r->maxLinVel, &r->linDamp, &r->friction, &r->rendPhysModel.pos[0], &r->rendPhysModel.pos[1],
-                               &r->rendPhysModel.pos[2], &r->rendPhysModel.orientation[0], &r->rendPhysModel.orientation[1],
-                               &r->rendPhysModel.orientation[2]})
-        if (!std::isfinite(f->Get())) return false;
-    return true;
+Util::RecordFault HouseRecordFault(const World::EntityHandleBase* handle, const Zozu::zHouseAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a house's record"};
+    for (const Util::RecordFault fault : {Util::NotFinite("mass", {r->mass}), Util::NotFinite("maxLinVel", {r->maxLinVel}),
+                                          Util::NotFinite("linDamp", {r->linDamp}), Util::NotFinite("friction", {r->friction}),
+                                          Util::NotFinite("rendPhysModel.pos", r->rendPhysModel.pos, 3),
+                                          Util::NotFinite("rendPhysModel.orientation", r->rendPhysModel.orientation, 3)})
+        if (fault) return fault;
+    return {};
 }
 
 xVec3 HouseParamVec(const uint8_t* bytes, int at) {
@@ -38,8 +40,7 @@ float& HouseAxis(xVec3& v, int c) { return c == 0 ? v.x : (c == 1 ? v.y : v.z); 
 } // namespace
 
 World::Entity* Zozu::zHouseAsset::Create(World::EntityHandleBase* handle, zHouseAsset* asset) {
-    const bool holds = World::xOGEntityRecordFits(handle, asset) && HouseFloatsFinite(asset);
-    return World::xOGEntityCreate<zHouse>(handle, asset, holds, "the house record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zHouse>(handle, asset, "house", HouseRecordFault(handle, asset));
 }
 
 zHouse::~zHouse() {

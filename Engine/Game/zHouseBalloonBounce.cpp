@@ -10,6 +10,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zJoryPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNPlayer.h"
@@ -26,11 +27,12 @@ namespace {
 constexpr float kBounceBlend = 0.15f;
 xAnimTable* sHouseBounceTables = nullptr;
 
-bool BounceRecordHolds(const World::EntityHandleBase* handle, const Zozu::zHouseBalloonBounceAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return false;
-    for (const BE<float>* f : {&r->balloonPos.x, &r->balloonPos.y, &r->balloonPos.z, &r->balloonRad, &r->BounceHeight})
-        if (!std::isfinite(f->Get())) return false;
-    return true;
+Util::RecordFault BounceRecordFault(const World::EntityHandleBase* handle, const Zozu::zHouseBalloonBounceAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a house balloon bounce's record"};
+    for (const Util::RecordFault fault :
+         {zRecordNotFinite("balloonPos", r->balloonPos), Util::NotFinite("balloonRad", {r->balloonRad}), Util::NotFinite("BounceHeight", {r->BounceHeight})})
+        if (fault) return fault;
+    return {};
 }
 
 xAnimTable* HouseBounceTableOf(uint64_t setId) {
@@ -54,8 +56,7 @@ bool BounceFromAction(zPlayer* p) {
 } // namespace
 
 World::Entity* Zozu::zHouseBalloonBounceAsset::Create(World::EntityHandleBase* handle, zHouseBalloonBounceAsset* asset) {
-    return World::xOGEntityCreate<zHouseBalloonBounce>(handle, asset, BounceRecordHolds(handle, asset),
-                                                       "the house balloon bounce record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zHouseBalloonBounce>(handle, asset, "house balloon bounce", BounceRecordFault(handle, asset));
 }
 
 xAnimTable* zHouseBalloonBounce::CreateAnimTable(unsigned long long setId) {
@@ -181,7 +182,7 @@ void zHouseBalloonBounce::HandleEvent(xBase* sender, uint32_t event, Zozu::Event
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
         const auto* record = manager ? static_cast<const Zozu::zHouseBalloonBounceAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && BounceRecordHolds(handle, record)) asset = record;
+        if (record && !BounceRecordFault(handle, record)) asset = record;
         linkArray = &asset->EventLinksNew;
         Setup();
         Reset();

@@ -7,6 +7,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zHouse.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
 #include "Engine/Schema/InteractionDeviceRecords.h"
@@ -47,20 +48,20 @@ void SetGravity(zPlayer* p, bool on) {
     else p->zPlayerFlags |= kFloatGravityOff;
 }
 
-bool FloatRecordHolds(const World::EntityHandleBase* handle, const Zozu::zHouseFloatAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return false;
-    for (const Zozu::vec3* v : {&r->entryZ, &r->entryA, &r->entryB})
-        if (!std::isfinite(v->x.Get()) || !std::isfinite(v->y.Get()) || !std::isfinite(v->z.Get())) return false;
-    for (const BE<float>* f : {&r->horizontalWidth, &r->verticalWidth, &r->houseSpeed, &r->adjustmentSpeed})
-        if (!std::isfinite(f->Get())) return false;
-    return true;
+Util::RecordFault FloatRecordFault(const World::EntityHandleBase* handle, const Zozu::zHouseFloatAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a house float's record"};
+    for (const Util::RecordFault fault :
+         {zRecordNotFinite("entryZ", r->entryZ), zRecordNotFinite("entryA", r->entryA), zRecordNotFinite("entryB", r->entryB),
+          Util::NotFinite("horizontalWidth", {r->horizontalWidth}), Util::NotFinite("verticalWidth", {r->verticalWidth}),
+          Util::NotFinite("houseSpeed", {r->houseSpeed}), Util::NotFinite("adjustmentSpeed", {r->adjustmentSpeed})})
+        if (fault) return fault;
+    return {};
 }
 
 } // namespace
 
 World::Entity* Zozu::zHouseFloatAsset::Create(World::EntityHandleBase* handle, zHouseFloatAsset* asset) {
-    return World::xOGEntityCreate<zHouseFloat>(handle, asset, FloatRecordHolds(handle, asset),
-                                               "the house float record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zHouseFloat>(handle, asset, "house float", FloatRecordFault(handle, asset));
 }
 
 void zHouseFloat::Init(const Zozu::zHouseFloatAsset* record) {
@@ -349,7 +350,7 @@ void zHouseFloat::HandleEvent(xBase*, uint32_t event, Zozu::EventAny*) {
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
         const auto* record = manager ? static_cast<const Zozu::zHouseFloatAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && FloatRecordHolds(handle, record)) asset = record;
+        if (record && !FloatRecordFault(handle, record)) asset = record;
         linkArray = &asset->EventLinksNew;
         Setup();
         Reset();

@@ -4,6 +4,7 @@
 #include "Engine/Game/zDragRope.h"
 #include "Engine/Game/zGlobals.h"
 #include "Engine/Game/zPryBox.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNContextAction.h"
 #include "Engine/Game/zVYRNHumanPlayer.h"
@@ -16,11 +17,10 @@ namespace {
 
 constexpr float kRopeTieIconRise = 2.5f;
 
-bool RopeTieRecordHolds(const World::EntityHandleBase* handle, const Zozu::zInteractRopeTieAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return false;
-    for (const BE<float>* f : {&r->position.x, &r->position.y, &r->position.z, &r->xzRadius})
-        if (!std::isfinite(f->Get())) return false;
-    return true;
+Util::RecordFault RopeTieRecordFault(const World::EntityHandleBase* handle, const Zozu::zInteractRopeTieAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a rope tie's record"};
+    if (const Util::RecordFault fault = zRecordNotFinite("position", r->position)) return fault;
+    return Util::NotFinite("xzRadius", {r->xzRadius});
 }
 
 xVec3 RopeTiePost(const Zozu::zInteractRopeTieAsset* r) { return {r->position.x.Get(), r->position.y.Get(), r->position.z.Get()}; }
@@ -30,8 +30,7 @@ bool IsHuman(const zPlayer* p) { return p && (p->eName == PLAYER_OSRIC || p->eNa
 } // namespace
 
 World::Entity* Zozu::zInteractRopeTieAsset::Create(World::EntityHandleBase* handle, zInteractRopeTieAsset* asset) {
-    return World::xOGEntityCreate<zInteractRopeTie>(handle, asset, RopeTieRecordHolds(handle, asset),
-                                                    "the rope tie record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<zInteractRopeTie>(handle, asset, "rope tie", RopeTieRecordFault(handle, asset));
 }
 
 void zInteractRopeTie::Init(const Zozu::zInteractRopeTieAsset* record) {

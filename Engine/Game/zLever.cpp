@@ -8,6 +8,7 @@
 #include "Engine/Game/zEntEvent.h"
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Schema/TraversalPointRecords.h"
 #include "Platform/Console/OS/OS.h"
@@ -27,19 +28,18 @@ constexpr float kLeverIconInnerRadius = 0.0f;
 
 xVec3 LeverVec(const BE<float> (&v)[3]) { return {v[0].Get(), v[1].Get(), v[2].Get()}; }
 
-bool LeverFloatsFinite(const Zozu::zLeverAsset* r) {
-    const BE<float>* groups[] = {r->barPosition, r->barOrientation, r->iconJory, r->iconOsric};
-    for (const BE<float>* g : groups)
-        for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(g[i].Get())) return false;
-    return std::isfinite(r->minLaunchHeight.Get());
-}
-
-// The record and its launch rules lie inside the blob, and its numbers are finite.
-bool LeverRecordHolds(const World::EntityHandleBase* handle, const Zozu::zLeverAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r) || !LeverFloatsFinite(r)) return false;
+// What keeps the record from making a lever: it or its launch rules past the blob, or a number that
+// is not finite.
+Util::RecordFault LeverRecordFault(const World::EntityHandleBase* handle, const Zozu::zLeverAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a lever's record"};
+    for (const Util::RecordFault fault : {Util::NotFinite("barPosition", r->barPosition, 3), Util::NotFinite("barOrientation", r->barOrientation, 3),
+                                          Util::NotFinite("iconJory", r->iconJory, 3), Util::NotFinite("iconOsric", r->iconOsric, 3),
+                                          Util::NotFinite("minLaunchHeight", {r->minLaunchHeight})})
+        if (fault) return fault;
     const uint32_t count = r->launches.count.Get();
-    return count == 0 || World::BlobSpan::Of(handle).Holds(r->launches.data.Get(), count, sizeof(Zozu::LeverLaunch));
+    if (count != 0 && !World::BlobSpan::Of(handle).Holds(r->launches.data.Get(), count, sizeof(Zozu::LeverLaunch)))
+        return {"launches", "its launch rules run past its blob"};
+    return {};
 }
 
 void LeverEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* parameters) {
@@ -49,8 +49,7 @@ void LeverEventCB(xBase* from, xBase* to, unsigned int event, Zozu::EventAny* pa
 } // namespace
 
 World::Entity* Zozu::zLeverAsset::Create(World::EntityHandleBase* handle, zLeverAsset* asset) {
-    return World::xOGEntityCreate<zLever>(handle, asset, LeverRecordHolds(handle, asset),
-                                          "the lever record is short, its launch rules run past its blob or it holds a number that is not finite");
+    return World::xOGEntityCreate<zLever>(handle, asset, "lever", LeverRecordFault(handle, asset));
 }
 
 zLever::~zLever() {

@@ -17,6 +17,7 @@
 #include "Engine/Game/zNPCBase.h"
 #include "Engine/Game/zNPCEntity.h"
 #include "Engine/Game/zOsricPlayer.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zVyrnFloatingObjectGenerator.h"
@@ -66,19 +67,15 @@ float PlantDistance2(const xVec3& a, const xVec3& b) {
     return xVec3Dot(d, d);
 }
 
-bool PlantFinite(const Zozu::zManEatingPlantAsset* r) {
-    const BE<float>* floats[] = {&r->plantPosition.x, &r->plantPosition.y, &r->plantPosition.z, &r->plantOrientation.yaw, &r->plantOrientation.pitch,
-                                 &r->plantOrientation.roll, &r->Scale.x, &r->Scale.y, &r->Scale.z};
-    for (const BE<float>* f : floats)
-        if (!std::isfinite(f->Get())) return false;
-    return true;
-}
-
-bool PlantRecordHolds(const World::EntityHandleBase* handle, const Zozu::zManEatingPlantAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r) || !PlantFinite(r)) return false;
+Util::RecordFault PlantRecordFault(const World::EntityHandleBase* handle, const Zozu::zManEatingPlantAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a man-eating plant's record"};
+    for (const Util::RecordFault fault : {zRecordNotFinite("plantPosition", r->plantPosition), zRecordNotFinite("plantOrientation", r->plantOrientation),
+                                          zRecordNotFinite("Scale", r->Scale)})
+        if (fault) return fault;
     const World::BlobSpan blob = World::BlobSpan::Of(handle);
-    return blob.Holds(r->SimpleObjects.data.Get(), r->SimpleObjects.count.Get(), sizeof(uint64_t)) &&
-           blob.Holds(r->NPC.data.Get(), r->NPC.count.Get(), sizeof(uint64_t));
+    if (!blob.Holds(r->SimpleObjects.data.Get(), r->SimpleObjects.count.Get(), sizeof(uint64_t))) return {"SimpleObjects", "its ids run past its blob"};
+    if (!blob.Holds(r->NPC.data.Get(), r->NPC.count.Get(), sizeof(uint64_t))) return {"NPC", "its ids run past its blob"};
+    return {};
 }
 
 uint64_t PlantListedId(const World::ArrayMember& list, uint32_t index) {
@@ -93,9 +90,7 @@ const char* zManEatingPlantStateName(int32_t status) {
 }
 
 World::Entity* Zozu::zManEatingPlantAsset::Create(World::EntityHandleBase* handle, zManEatingPlantAsset* asset) {
-    return World::xOGEntityCreate<zManEatingPlant>(
-        handle, asset, PlantRecordHolds(handle, asset),
-        "the man-eating plant record is short, holds a number that is not finite or lists objects or NPCs past its blob");
+    return World::xOGEntityCreate<zManEatingPlant>(handle, asset, "man-eating plant", PlantRecordFault(handle, asset));
 }
 
 zManEatingPlant::~zManEatingPlant() {
@@ -529,7 +524,7 @@ void zManEatingPlant::ResetToProne() {
 void zManEatingPlant::DebugReset() {
     const World::EntityManager* manager = World::GetEntityManager();
     const auto* record = manager ? static_cast<const Zozu::zManEatingPlantAsset*>(manager->FindAsset(id)) : nullptr;
-    if (record && PlantRecordHolds(handle, record)) asset = record;
+    if (record && !PlantRecordFault(handle, record)) asset = record;
     linkArray = &asset->EventLinksNew;
     if (body) {
         Math::Quaternion q;

@@ -42,3 +42,7 @@ const void* zRecordData(const char* kind, uint64_t record, const char* field, ui
                              static_cast<unsigned>(data.bytes), static_cast<unsigned>(bytes));
     return nullptr;
 }
+
+Util::RecordFault zRecordNotFinite(const char* field, const Zozu::vec3& v) { return Util::NotFinite(field, {v.x, v.y, v.z}); }
+
+Util::RecordFault zRecordNotFinite(const char* field, const Zozu::Rotation3& r) { return Util::NotFinite(field, {r.yaw, r.pitch, r.roll}); }

@@ -1,6 +1,10 @@
 #pragma once
 // The object an id field of a record names, checked: the id must name an object of the scene made as
 // the wanted kind. Anything else is damaged content, reported once naming the record and the field.
+// Also the finiteness of a record's positions and rotations, which place what the record makes.
+
+#include "Engine/Schema/Vectors.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cstdint>
 
@@ -24,3 +28,6 @@ World::Entity* zRecordEntity(const char* kind, uint64_t record, const char* fiel
 /// bytes; null for id 0 and, reported like zRecordObject, for an id naming no blob, a blob of another
 /// kind or a record too short for what the reader takes from it.
 const void* zRecordData(const char* kind, uint64_t record, const char* field, uint64_t id, uint32_t type, uint32_t bytes, const char* wanted);
+/// The fault of a record's position or rotation `field` when one of its numbers is not finite.
+Util::RecordFault zRecordNotFinite(const char* field, const Zozu::vec3& v);
+Util::RecordFault zRecordNotFinite(const char* field, const Zozu::Rotation3& r);

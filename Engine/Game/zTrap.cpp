@@ -13,6 +13,7 @@
 #include "Engine/Game/zGrabHazard.h"
 #include "Engine/Game/zJoryPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zTrip.h"
 #include "Engine/Game/zVYRNContextAction.h"
@@ -68,8 +69,6 @@ xMat4x3 TrapFrame(float yaw, float pitch, float roll, const xVec3& at) {
 
 zVYRNPlayer* TrapPlayer(zPlayer* p) { return static_cast<zVYRNPlayer*>(p); }
 
-bool TrapFinite(const Zozu::vec3& v) { return std::isfinite(v.x.Get()) && std::isfinite(v.y.Get()) && std::isfinite(v.z.Get()); }
-bool TrapFinite(const Zozu::Rotation3& r) { return std::isfinite(r.yaw.Get()) && std::isfinite(r.pitch.Get()) && std::isfinite(r.roll.Get()); }
 
 // The trap's table is the snare's; the animation sets of kind 25 ask it for it.
 int CreateTrapTables(uint32_t, uint64_t setId, World::EntityHandleBase*, xAnimTable** tables) {
@@ -97,14 +96,17 @@ const char* zTrapStateName(trapState state) {
     return "TRAP_Unknown";
 }
 
-bool zTrap::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && TrapFinite(r->knotPosition) &&
-           TrapFinite(r->knotOrientation) && TrapFinite(r->knotRopePosition) && TrapFinite(r->trapPosition) && TrapFinite(r->trapOrientation);
+Util::RecordFault zTrap::RecordFault(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a snare trap's record"};
+    for (const Util::RecordFault fault : {zRecordNotFinite("knotPosition", r->knotPosition), zRecordNotFinite("knotOrientation", r->knotOrientation),
+                                          zRecordNotFinite("knotRopePosition", r->knotRopePosition), zRecordNotFinite("trapPosition", r->trapPosition),
+                                          zRecordNotFinite("trapOrientation", r->trapOrientation)})
+        if (fault) return fault;
+    return {};
 }
 
 World::Entity* Zozu::zTrapAsset::Create(World::EntityHandleBase* handle, zTrapAsset* asset) {
-    return World::xOGEntityCreate<::zTrap>(handle, asset, ::zTrap::RecordHolds(handle, asset),
-                                           "the snare trap record is short or holds a number that is not finite");
+    return World::xOGEntityCreate<::zTrap>(handle, asset, "snare trap", ::zTrap::RecordFault(handle, asset));
 }
 
 zTrap::~zTrap() {
@@ -441,7 +443,7 @@ void zTrap::HandleEvent(xBase*, uint32_t event, Zozu::EventAny*) {
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
         const auto* record = manager ? static_cast<const Zozu::zTrapAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && RecordHolds(handle, record)) asset = record;
+        if (record && !RecordFault(handle, record)) asset = record;
         linkArray = &asset->EventLinksNew;
         PlaceModels();
         Reset();

@@ -9,6 +9,7 @@
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
 #include "Engine/Schema/ImmediateVertex.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cstdint>
 
@@ -147,7 +148,7 @@ private:
     void PlaceSnare();
     void Sway(float dt);
     void DrawRope();
-    /// The record names this trap's type and its numbers are finite.
-    static bool RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* record);
+    /// What keeps the record from making a trap: a record too short or a number that is not finite.
+    static Util::RecordFault RecordFault(const World::EntityHandleBase* handle, const Zozu::zTrapAsset* record);
     friend struct Zozu::zTrapAsset;
 };

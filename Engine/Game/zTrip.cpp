@@ -26,14 +26,13 @@ xBase* TripLinkedTrap(const zTrip& trip) {
 
 } // namespace
 
-bool zTrip::RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTripAsset* r) {
-    return World::xOGEntityRecordFits(handle, r) && std::isfinite(r->tripPosition.x.Get()) &&
-           std::isfinite(r->tripPosition.y.Get()) && std::isfinite(r->tripPosition.z.Get());
+Util::RecordFault zTrip::RecordFault(const World::EntityHandleBase* handle, const Zozu::zTripAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a trip wire's record"};
+    return zRecordNotFinite("tripPosition", r->tripPosition);
 }
 
 World::Entity* Zozu::zTripAsset::Create(World::EntityHandleBase* handle, zTripAsset* asset) {
-    return World::xOGEntityCreate<::zTrip>(handle, asset, ::zTrip::RecordHolds(handle, asset),
-                                           "the trip wire record is short or its position is not finite");
+    return World::xOGEntityCreate<::zTrip>(handle, asset, "trip wire", ::zTrip::RecordFault(handle, asset));
 }
 
 void zTrip::Init(const Zozu::zTripAsset* record) {
@@ -110,7 +109,7 @@ void zTrip::HandleEvent(xBase*, uint32_t event, Zozu::EventAny*) {
     case kEventDebugReset: {
         const World::EntityManager* manager = World::GetEntityManager();
         const auto* record = manager ? static_cast<const Zozu::zTripAsset*>(manager->FindAsset(id)) : nullptr;
-        if (record && RecordHolds(handle, record)) asset = record;
+        if (record && !RecordFault(handle, record)) asset = record;
         linkArray = &asset->EventLinksNew;
         Setup();
         if (xBase* trap = TripLinkedTrap(*this)) zEntEvent(this, 0, trap, kEventReset, nullptr, FE_NO);

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/x/xVec3.h"
 #include "Engine/Game/zInteractionVYRN.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cstdint>
 
@@ -49,6 +50,6 @@ public:
     bool playersInWarnRad[4] = {};          ///< per slot: inside the warning band at the last test
 
 private:
-    static bool RecordHolds(const World::EntityHandleBase* handle, const Zozu::zTripAsset* record);
+    static Util::RecordFault RecordFault(const World::EntityHandleBase* handle, const Zozu::zTripAsset* record);
     friend struct Zozu::zTripAsset;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The game's pooled list: nodes (a node_base followed by the value, `stride` bytes apart) come from
-// a buffer given once; `head` and `tail` are sentinels with the list between them.
+// a buffer given once; `head` and `tail` are sentinels with the list between them. In the sanitizer
+// build a free node is closed to every access, so a write into a node given back is caught.
 
 struct node_base {
     node_base* prev;
@@ -25,4 +26,5 @@ public:
     node_base tail;
     node_base* stack;
     unsigned char* buffer;
+    int _stride; ///< the bytes of one node, as the last reset with a buffer was given
 };

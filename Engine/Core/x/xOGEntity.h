@@ -5,6 +5,7 @@
 #include "Engine/Core/x/xBase.h"
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/Memory/MemTag.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityCreate.h"
 #include "Source/Engine/World/EntityHandleBase.h"
 
@@ -81,6 +82,19 @@ T* xOGEntityNew(EntityHandleBase* handle) {
 template <typename T, typename Record>
 Entity* xOGEntityCreate(EntityHandleBase* handle, Record* record, bool holds, const char* fault) {
     if (!holds) return static_cast<Entity*>(RefuseCreate(handle, "%s", fault));
+    T* object = xOGEntityNew<T>(handle);
+    if (object) object->Init(record);
+    return object;
+}
+
+/// The same with the record's fault named: a record with a fault is reported as damaged content of
+/// the `kind` record and makes nothing.
+template <typename T, typename Record>
+Entity* xOGEntityCreate(EntityHandleBase* handle, Record* record, const char* kind, const Util::RecordFault& fault) {
+    if (fault) {
+        Util::ReportRecordFault(kind, handle->blobUID, fault, "not made");
+        return nullptr;
+    }
     T* object = xOGEntityNew<T>(handle);
     if (object) object->Init(record);
     return object;

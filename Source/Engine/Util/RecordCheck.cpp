@@ -56,13 +56,24 @@ bool RecordCountFits(const char* kind, uint64_t record, const char* field, int64
     return false;
 }
 
-bool RecordFinite(const char* kind, uint64_t record, const char* field, const float* values, size_t count) {
+RecordFault NotFinite(const char* field, const float* values, size_t count) {
     for (size_t i = 0; i < count; ++i) {
-        if (std::isfinite(values[i])) continue;
-        ReportDamagedField(kind, record, field, "a number that is not finite");
-        return false;
+        if (!std::isfinite(values[i])) return {field, "a number that is not finite"};
     }
-    return true;
+    return {};
+}
+
+RecordFault NotFinite(const char* field, const BE<float>* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i].Get())) return {field, "a number that is not finite"};
+    }
+    return {};
+}
+
+bool RecordFinite(const char* kind, uint64_t record, const char* field, const float* values, size_t count) {
+    const RecordFault fault = NotFinite(field, values, count);
+    if (fault) ReportDamagedField(kind, record, fault.field, "%s", fault.fault);
+    return !fault;
 }
 
 void ReportRecordFault(const char* kind, uint64_t record, const RecordFault& fault, const char* consequence) {

@@ -4,11 +4,25 @@
 // such as a file), once per record and field until the scene that loaded them ends. The reader then
 // goes on without the value: an id names nothing, a count or a number is not used.
 
+#include "Source/Shared/ByteOrder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
 namespace Util {
+
+/// Why a record cannot be taken as it is: the damaged field and its fault; no field when it holds.
+struct RecordFault {
+    const char* field = nullptr;
+    const char* fault = nullptr;
+    explicit operator bool() const { return field != nullptr; }
+};
+/// The fault of `field` when one of its `count` values is not finite; no fault when all are.
+RecordFault NotFinite(const char* field, const float* values, size_t count);
+/// The same for values stored big-endian, as records hold them.
+RecordFault NotFinite(const char* field, const BE<float>* values, size_t count);
+inline RecordFault NotFinite(const char* field, std::initializer_list<float> values) { return NotFinite(field, values.begin(), values.size()); }
 
 /// True the first time the `kind` record `record`'s `field` is seen in this scene; a reader whose
 /// report has a wording of its own asks this before it prints.
@@ -22,12 +36,6 @@ bool RecordFinite(const char* kind, uint64_t record, const char* field, const fl
 inline bool RecordFinite(const char* kind, uint64_t record, const char* field, std::initializer_list<float> values) {
     return RecordFinite(kind, record, field, values.begin(), values.size());
 }
-/// Why a record cannot be taken as it is: the damaged field and its fault; no field when it holds.
-struct RecordFault {
-    const char* field = nullptr;
-    const char* fault = nullptr;
-    explicit operator bool() const { return field != nullptr; }
-};
 /// Reports `fault` of the `kind` record `record` and what the reader does instead ("not made", "it
 /// keeps its record"), unless that field was reported already.
 void ReportRecordFault(const char* kind, uint64_t record, const RecordFault& fault, const char* consequence);

@@ -2,6 +2,9 @@
 
 #include "Engine/Core/x/xLogicEvents.h"
 #include "Engine/Game/AutotargetObject.h"
+#include "Engine/Game/zPOWGroup.h"
+#include "Engine/Game/zPOWManager.h"
+#include "Engine/Game/zPhysicsObject.h"
 #include "Source/Engine/World/EntityManager.h"
 
 #include <cmath>
@@ -151,19 +154,37 @@ TEST_F(TriggerPhantomTest, PlayersAreReportedPerCollidableAndAllFourSetTheLastBi
 }
 
 TEST_F(TriggerPhantomTest, ReplyLinksGoToTheObjectThatEnteredButAPooledObjectGetsNoExitReply) {
-    ASSERT_TRUE(LoadRecords({Trigger(kTrigger, TriggerRecord{}, {Link("EnterReply", "Reset", 0x999), Link("ExitReply", "Reset", 0x999)})}));
-    TriggerTestOwner prop = Owner(0xE1), pooled = Owner(0xE2);
-    pooled.typeID = kTriggerPooledObjectTypeIndex; // as an object pool gives the objects it makes
+    // The pooled object is the one prop of a physics object group, made by the group's pool under
+    // the id of its object record (0xE2), at a point outside the trigger.
+    const std::string object = "blob 226 POWObject\n  u64 226\n  type POWObject\n  u16 0 1\n  u64 0\n  u8 0\n  pad 3\n"
+                               "  f32 1.0 0.5 0.2 0.0 0.05 5.0\n  pad 60\n  u32 0 0\n";
+    const std::string group = "blob 227 POWGroup\n  u64 227\n  type POWGroup\n  u16 0 0\n  u32 0 0\n  u32 1\n  pad 4\n  u64 226\n"
+                              "  u8 0 2\n  pad 6\n  u64 0\n  pad 20\n  u32 0 0\n  u32 0x20\n  pad 8\n  f32 20.0 0.0 0.0\n  pad 52\n";
+    ASSERT_TRUE(LoadScene("domain logic\nparcel P\n" +
+                          Describe(Trigger(kTrigger, TriggerRecord{}, {Link("EnterReply", "Reset", 0x999), Link("ExitReply", "Reset", 0x999)})) +
+                          object + group));
+    gPOWManager.ScenePrepare();
+    zPOWGroup* pool = Find<zPOWGroup>(227);
+    ASSERT_NE(pool, nullptr);
+    pool->Setup();
+    pool->Activate();
+    ASSERT_EQ(pool->numObjs, 1);
+    ASSERT_NE(pool->objPtrs[0], nullptr);
+    PhysicsKit::PhysicsBody* b = pool->objPtrs[0]->Body();
+    ASSERT_NE(b, nullptr);
+    TriggerTestOwner prop = Owner(0xE1);
     PhysicsKit::PhysicsBody* a = Body(&prop, kInside);
-    PhysicsKit::PhysicsBody* b = Body(&pooled, kInside);
+    MoveTo(b, kInside);
     const auto in = EventsOf([&] { Frame(); });
     EXPECT_EQ(std::count(in.begin(), in.end(), Line(kTrigger, 0xE1, Ev(kEventReset) + " param 0x00000000 ignored")), 1);
-    EXPECT_EQ(std::count(in.begin(), in.end(), Line(kTrigger, 0xE2, Ev(kEventReset) + " param 0x00000000 ignored")), 1);
+    // The prop answers the reset itself.
+    const std::string toPooled = Line(kTrigger, 0xE2, Ev(kEventReset) + " param 0x00000000");
+    EXPECT_EQ(std::count(in.begin(), in.end(), toPooled), 1);
     MoveTo(a, kOutside);
     MoveTo(b, kOutside);
     const auto out = EventsOf([&] { Frame(); });
     EXPECT_EQ(std::count(out.begin(), out.end(), Line(kTrigger, 0xE1, Ev(kEventReset) + " param 0x00000000 ignored")), 1);
-    EXPECT_EQ(std::count(out.begin(), out.end(), Line(kTrigger, 0xE2, Ev(kEventReset) + " param 0x00000000 ignored")), 0);
+    EXPECT_EQ(std::count(out.begin(), out.end(), toPooled), 0);
     EXPECT_EQ(std::count(out.begin(), out.end(), Line(0, kTrigger, Ev(kEventExitAny))), 2);
 }
 

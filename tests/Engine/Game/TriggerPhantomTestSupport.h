@@ -7,6 +7,7 @@
 #include "Engine/Core/x/xHavokPhysicsObject.h"
 #include "Engine/Game/TriggerPhantom.h"
 #include "Engine/Game/zNPCBase.h"
+#include "Engine/Game/zPOWManager.h"
 #include "Engine/Game/zPlayer.h"
 #include "Platform/Physics/PhysicsFilter.h"
 #include "Platform/Physics/PhysicsShape.h"
@@ -56,8 +57,11 @@ protected:
         // The owners a case made on its stack went with its body: its bodies and phantoms name none
         // when the triggers let go of them below.
         for (PhysicsKit::PhysicsWorldObject* o : objects_) o->setUserData(0);
-        // The scene's triggers leave the world while the kit still runs.
-        if (globals.sceneCur) zSceneExit(0);
+        // The scene's triggers and the props of its object groups leave the world while the kit still runs.
+        if (globals.sceneCur) {
+            gPOWManager.SceneExit();
+            zSceneExit(0);
+        }
         for (PhysicsKit::PhysicsWorldObject* o : objects_) {
             if (o->kind() == PhysicsKit::ObjectKind::RigidBody) xHavok_RemoveFromSimWorld(static_cast<PhysicsKit::PhysicsBody*>(o));
             else xHavok_RemoveFromSimWorld(static_cast<PhysicsKit::PhysicsPhantom*>(o));

@@ -64,6 +64,15 @@ TestRecord TriggerWatching(uint64_t count) {
             "label tend\n  label tids\n  u64 " + std::to_string(kOther)};
 }
 
+// A crank whose handle A's grab box is `boxA`, naming the counter as its first marker and the
+// direction marker as its second.
+std::string CrankFields(const std::string& boxA = "f32 2 0 0 0  0 2 0 1  0 0 2 10") {
+    return "f32 0 0 0\n  pad 4\n  " + boxA + "\n  f32 2 0 0 4  0 2 0 1  0 0 2 10\n  u8 0\n  pad 3\n  u32 0 0\n"
+           "  u8 0 0 0 0 0 0 1 0 0 1 1 0\n  f32 4 0.1 0 2\n  u64 " + std::to_string(kOther) + " " + std::to_string(kMarker) +
+           "\n  u8 0 0 0\n  pad 5\n  u64 0 0 0\n  f32 0 1 10 0 0 0\n  pad 64\n  f32 4 1 10 0 0 0\n  pad 8\n  pad 64\n  f32 2 0 10 0 0 0\n  pad 8\n"
+           "  pad 64\n  f32 1 1 1";
+}
+
 // The description `text` with its first `from` replaced by `to` (a row whose `from` is not there
 // keeps its record sound, and its report is missed).
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -98,12 +107,7 @@ std::vector<DamagedKind> Kinds() {
         {"Crank",
          {Other(),
           {kMarker, "Direction", 1, "f32 4 0 9 0 0 0", "", {}, ""},
-          {kDamaged, "Crank", 1,
-           "f32 0 0 0\n  pad 4\n  f32 2 0 0 0  0 2 0 1  0 0 2 10\n  f32 2 0 0 4  0 2 0 1  0 0 2 10\n  u8 0\n  pad 3\n  u32 0 0\n"
-           "  u8 0 0 0 0 0 0 1 0 0 1 1 0\n  f32 4 0.1 0 2\n  u64 " + std::to_string(kOther) + " " + std::to_string(kMarker) +
-           "\n  u8 0 0 0\n  pad 5\n  u64 0 0 0\n  f32 0 1 10 0 0 0\n  pad 64\n  f32 4 1 10 0 0 0\n  pad 8\n  pad 64\n  f32 2 0 10 0 0 0\n  pad 8\n"
-           "  pad 64\n  f32 1 1 1",
-           "pad 12", {}, ""}},
+          {kDamaged, "Crank", 1, CrankFields(), "pad 12", {}, ""}},
          [] {
              Made<zDirection>(kMarker)->Setup();
              Made<zCrank>(kDamaged)->Setup();
@@ -154,6 +158,13 @@ std::vector<DamagedKind> Kinds() {
              text->DoUpdate(0.0f);
          },
          "UI text 0x0000000000000300: damaged field shadowOffset: a number that is not finite"},
+        // Records whose numbers place or size the object: one that is not finite refuses the record.
+        {"TripPosition", {{kDamaged, "Trip", 1, "u64 0\n  u8 1\n  pad 3\n  f32 0 nan 10\n  f32 0 0 0\n  u32 0", "", {}, ""}}, [] {},
+         "trip wire 0x0000000000000300: damaged field tripPosition: a number that is not finite; not made"},
+        {"CrankGrabBox", {{kDamaged, "Crank", 1, CrankFields("f32 2 0 0 0  0 inf 0 1  0 0 2 10"), "pad 12", {}, ""}}, [] {},
+         "crank 0x0000000000000300: damaged field fieldA: a number that is not finite; not made"},
+        {"RopeTieRadius", {{kDamaged, "InteractRopeTie", 1, "f32 0 0 0\n  pad 4\n  u64 0\n  f32 0 0 0\n  f32 -inf\n  u8 0\n  pad 3", "pad 4", {}, ""}},
+         [] {}, "rope tie 0x0000000000000300: damaged field xzRadius: a number that is not finite; not made"},
         {"UIControllerTransform",
          {{kDamaged, "UI_Controller", 1, Widget("nan"), "", {}, ""}},
          [] { Made<zUI>(kDamaged)->DoResetMotion(); },

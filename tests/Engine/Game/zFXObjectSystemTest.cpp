@@ -277,7 +277,7 @@ TEST_F(zFXObjectSystemTest, TheColourFormPacksClampedChannelsRedFirst) {
 }
 
 TEST_F(zFXObjectSystemTest, TheWidgetStartsABurstStraightIntoFinishingAndAForcedRateAgesAgelessObjects) {
-    FX::zFXSpawn* spawn = FXSpawnTestPlaced(FXSpawnTestRecord(0x0000000200000E90, 1));
+    FX::zFXSpawn* spawn = pools_.Placed(FXSpawnTestRecord(0x0000000200000E90, 1));
     spawn->mFxState[0] = FX::eRunning;
     const FX::WidgetKindOps* ops = FX::WidgetKindOpsOf(FX::WidgetKind::Objects);
     ASSERT_NE(ops, nullptr);

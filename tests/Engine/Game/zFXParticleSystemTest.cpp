@@ -583,7 +583,7 @@ TEST_F(zFXParticleSystemTest, AParticleWidgetRunsAnInstanceOfItsSystemInTheTable
     Zozu::FXSpawn* record = FXSpawnTestRecord(0x0000000200000E80, 1);
     FXSpawnTestWidget(record, 0).Generator = kPsSystemId;
     record->Culling.cullDistance = -1.0f; // its priority 0 wins over the system's: the scene's distance
-    FX::zFXSpawn* spawn = FXSpawnTestPlaced(record);
+    FX::zFXSpawn* spawn = pools.Placed(record);
     const FX::WidgetKindOps& ops = *FX::WidgetKindOpsOf(FX::WidgetKind::Particles);
     alignas(SystemInstance) unsigned char element[sizeof(SystemInstance)] = {};
     ops.make(*spawn, 0, element);

@@ -21,7 +21,7 @@ protected:
         EngineTest::SetUp();
         pools_.Open();
         record_ = FXSpawnTestRecord(kPoolTemplateId, 1);
-        template_ = FXSpawnTestPlaced(record_);
+        template_ = pools_.Placed(record_);
     }
     void TearDown() override {
         Host::GetHarness().SetTraces(0);
@@ -110,7 +110,7 @@ TEST_F(zFXScriptSpawnPtMgrTest, AnAutoReleasedPointWhoseChanceFailsIsFreedAtTheN
 }
 
 TEST_F(zFXScriptSpawnPtMgrTest, APooledPointPlaysAtMostSixteenWidgetsOfItsTemplate) {
-    template_ = FXSpawnTestPlaced(FXSpawnTestRecord(kPoolTemplateId, 20));
+    template_ = pools_.Placed(FXSpawnTestRecord(kPoolTemplateId + 1, 20));
     FX::zFXSpawn* point = zFXScriptSpawnPtMgr::GetNewPoolSpawnPoint("wide");
     Play(point);
     EXPECT_EQ(point->mNumEvents, 16u);

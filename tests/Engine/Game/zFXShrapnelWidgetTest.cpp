@@ -39,7 +39,7 @@ TEST_F(zFXShrapnelWidgetTest, AWidgetWithoutStopTimeRunsAsLongAsItsShrapnelAndTh
     FXSpawnTestWidget(record, 1).Generator = kShrapnel;
     FXSpawnTestWidget(record, 1).Timing.Stop = 1.5f;
     FXSpawnTestWidget(record, 1).Timing.Start = 10.0f;
-    FX::zFXSpawn* spawn = FXSpawnTestPlaced(record);
+    FX::zFXSpawn* spawn = pools_.Placed(record);
     spawn->Setup();
     EXPECT_FLOAT_EQ(FXSpawnTestWidget(record, 0).Timing.Stop.Get(), 6.0f) << "written back into the record";
     EXPECT_FLOAT_EQ(FXSpawnTestWidget(record, 1).Timing.Stop.Get(), 1.5f);

@@ -40,7 +40,7 @@ protected:
     Zozu::FXWidgetTiming& Widget(uint32_t i = 0) { return FXSpawnTestWidget(record_, i).Timing; }
     /// The placed spawn point of the record, set up and started.
     FX::zFXSpawn* Started() {
-        FX::zFXSpawn* spawn = FXSpawnTestPlaced(record_);
+        FX::zFXSpawn* spawn = pools_.Placed(record_);
         spawn->Setup();
         return spawn;
     }

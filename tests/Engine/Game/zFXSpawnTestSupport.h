@@ -1,7 +1,8 @@
 #pragma once
 // Effect spawn points for the tests of their callers: the scene's pools opened under a memory level
 // of their own, and template spawn points made from records held here (widgets without generators,
-// which play their sounds alone), findable by id as placed spawn points are in a level.
+// which play their sounds alone), findable by id as placed spawn points are in a level. Spawn points
+// that are asked their kind are made by the entity maker, as a loaded level makes them.
 
 #include "Engine/Core/x/xMemMgr.h"
 #include "Engine/Game/zFXScriptSpawnPtMgr.h"
@@ -10,11 +11,11 @@
 #include "Source/Engine/Memory/GlobalHeap.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityMgrModule.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 
 /// The widget pools and the script pool of one test's scene, and an entity manager to find
 /// templates by when the test runs none.
@@ -32,11 +33,32 @@ public:
         FX::zFXSpawn::SceneInit();
         zFXScriptSpawnPtMgr::Setup();
     }
-    /// Kills every borrowed effect, closes the pools and releases their memory.
+    /// A placed spawn point of the record, not yet set up: made by the entity maker under the record's
+    /// id, its handle of the spawn point type; it goes when the pools close.
+    FX::zFXSpawn* Placed(const Zozu::FXSpawn* record) {
+        if (placedCount_ == kMaxPlaced) {
+            ADD_FAILURE() << "more than " << kMaxPlaced << " placed spawn points";
+            return nullptr;
+        }
+        FX::zFXSpawn* spawn = MadeOfHandle<FX::zFXSpawn>(record->base.id.Get(), "FXSpawn");
+        if (!spawn) return nullptr;
+        EXPECT_TRUE(spawn->ConstructPlaced(record));
+        placed_[placedCount_++] = spawn;
+        return spawn;
+    }
+    /// Kills every borrowed effect, closes the pools, lets the placed spawn points go as their
+    /// handles do at an unload, and releases the pools' memory.
     void Close() {
         if (level_ < 0) return;
         zFXScriptSpawnPtMgr::SceneExit();
         FX::zFXSpawn::SceneExit();
+        for (int i = 0; i < placedCount_; ++i) {
+            World::EntityHandleBase* handle = placed_[i]->handle;
+            handle->entity = nullptr;
+            World::GetEntityManager()->RemoveHandle(handle);
+            placed_[i]->Deactivate();
+        }
+        placedCount_ = 0;
         xMemPopBase(level_);
         level_ = -1;
         if (ownManager_) World::entityMgrModule->Shutdown(0);
@@ -47,6 +69,9 @@ public:
 private:
     int level_ = -1;
     bool ownManager_ = false;
+    static constexpr int kMaxPlaced = 8;
+    FX::zFXSpawn* placed_[kMaxPlaced] = {};
+    int placedCount_ = 0;
 };
 
 /// A spawn point record in the scene's memory with `widgets` widgets without generator or sound:
@@ -72,15 +97,6 @@ inline Zozu::FXWidget& FXSpawnTestWidget(Zozu::FXSpawn* record, uint32_t i) {
     return reinterpret_cast<Zozu::FXWidget*>(record->ScriptEvents.data.Get())[i];
 }
 
-/// A placed spawn point of the record, in the scene's memory, not yet set up.
-inline FX::zFXSpawn* FXSpawnTestPlaced(const Zozu::FXSpawn* record) {
-    void* memory = xMemAlloc(Memory::GlobalHeapMain, sizeof(FX::zFXSpawn), 0, eMemMgrTag_EntityMisc);
-    auto* spawn = new (memory) FX::zFXSpawn();
-    spawn->typeID = FX::zFXSpawn::kTypeIndex;
-    EXPECT_TRUE(spawn->ConstructPlaced(record));
-    return spawn;
-}
-
 /// Where the spawn point's own frame stands in the world.
 inline xMat4x3 FXSpawnTestWorld(const FX::zFXSpawn& spawn) {
     xMat4x3 local{}, world;
@@ -91,7 +107,9 @@ inline xMat4x3 FXSpawnTestWorld(const FX::zFXSpawn& spawn) {
     return world;
 }
 
-/// A placed spawn point of no widgets that plays until it is stopped.
+/// A spawn point of no widgets that plays until it is stopped. Unregistered it is an object of no kind
+/// that callers are handed directly; registered, it is a spawn point the entity maker made under the
+/// record's id, findable by it, which goes when it is unregistered.
 class FXSpawnTestTemplate {
 public:
     explicit FXSpawnTestTemplate(uint64_t id = 0) {
@@ -106,31 +124,32 @@ public:
     FXSpawnTestTemplate& operator=(const FXSpawnTestTemplate&) = delete;
     ~FXSpawnTestTemplate() { EXPECT_EQ(handle_, nullptr) << "a registered template must be unregistered before the entity manager stops"; }
 
-    FX::zFXSpawn* get() { return &spawn_; }
+    FX::zFXSpawn* get() { return made_ ? made_ : &spawn_; }
     const Zozu::FXSpawn* Record() const { return &record_; }
 
-    /// Files the template under its id in the running entity manager.
+    /// Makes the template a spawn point under its id in the running entity manager.
     void Register() {
-        World::EntityManager* manager = World::GetEntityManager();
-        ASSERT_NE(manager, nullptr) << "no entity manager to find templates by";
-        handle_ = manager->InsertHandle(record_.base.id.Get());
-        ASSERT_NE(handle_, nullptr);
-        handle_->typeID = FX::zFXSpawn::kTypeIndex;
-        handle_->entity = &spawn_;
-        spawn_.typeID = FX::zFXSpawn::kTypeIndex;
-        spawn_.handle = handle_;
+        ASSERT_NE(World::GetEntityManager(), nullptr) << "no entity manager to find templates by";
+        ASSERT_EQ(made_, nullptr) << "registered already";
+        made_ = MadeOfHandle<FX::zFXSpawn>(record_.base.id.Get(), "FXSpawn");
+        ASSERT_NE(made_, nullptr);
+        handle_ = made_->handle;
+        ASSERT_TRUE(made_->ConstructPlaced(&record_));
     }
-    /// Takes the template out of the entity manager again.
+    /// Takes the template out of the entity manager again, as an unload lets a spawn point go (the
+    /// points borrowed from the pools keep copies of what they took from it).
     void Unregister() {
         if (!handle_) return;
         handle_->entity = nullptr;
         if (World::EntityManager* manager = World::GetEntityManager()) manager->RemoveHandle(handle_);
-        spawn_.handle = nullptr;
+        made_->Deactivate();
+        made_ = nullptr;
         handle_ = nullptr;
     }
 
 private:
     Zozu::FXSpawn record_;
     FX::zFXSpawn spawn_;
+    FX::zFXSpawn* made_ = nullptr;
     World::EntityHandleBase* handle_ = nullptr;
 };

@@ -91,7 +91,8 @@ protected:
 TEST_F(zManEatingPlantSceneTest, AnObjectListPastTheBlobIsRefusedAndAnObjectWithoutABodyDisablesThePlant) {
     ASSERT_TRUE(Load()) << Captured();
     EXPECT_EQ(Find<zManEatingPlant>(kEatingShortList), nullptr);
-    EXPECT_NE(Captured().find("lists objects or NPCs past its blob"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("man-eating plant 0x0000000000009411: damaged field SimpleObjects: its ids run past its blob; not made\n"), std::string::npos)
+        << Captured();
     auto* bare = Find<zManEatingPlant>(kEatingBarePlant);
     ASSERT_NE(bare, nullptr);
     bare->Setup();

@@ -5,6 +5,7 @@
 #include "Engine/Game/zQuibPlayer.h"
 #include "Engine/Game/zQuibSpringboard.h"
 #include "Engine/Game/zVYRNContextAction.h"
+#include "tests/Engine/Game/MadeOfHandleSupport.h"
 #include "tests/Engine/Core/x/LogicTestSupport.h"
 #include "zCommonPlayerTestSupport.h"
 
@@ -276,10 +277,15 @@ TEST_F(zQuibSpringboardLandingTest, OnlyAJumpOrFallOntoTheBirdBouncesTheBoyAlsoW
         p_.floor_object = floor;
         EXPECT_FALSE(Lands(board, true, false));
     }
-    bird_.typeID = 0; // made as no player
-    p_.floor_object = {FLOOR_XENT, &bird_};
+    // Named the bird, but made by the entity maker as a simple object.
+    zQuibPlayer* simpleObject = MadeOfHandle<zQuibPlayer>(0x9300, "SimpleObjectOG");
+    ASSERT_NE(simpleObject, nullptr);
+    simpleObject->eName = PLAYER_QUIB;
+    p_.floor_object = {FLOOR_XENT, simpleObject};
     EXPECT_FALSE(Lands(board, true, false)) << "not a player";
     EXPECT_EQ(board->quibReady, 0);
+    p_.floor_object = {};
+    GiveBackMadeOfHandle(simpleObject);
 }
 
 TEST_F(zQuibSpringboardLandingTest, OneBigBouncePerSetupTheOldMansOwnAndNoSecondLandingUntilTheBirdIsDone) {

@@ -6,6 +6,7 @@
 
 #if defined(VYRN_ADDRESS_SANITIZER)
 
+#include "Engine/Core/x/pool_list_base.h"
 #include "Engine/Core/x/xMemPool.h"
 #include "Engine/Game/zFactory.h"
 #include "Source/Engine/Memory/FrameAllocator.h"
@@ -74,6 +75,7 @@ protected:
     zFactory factory_;
     Util::PoolAllocator<unsigned char> pool_;
     xMemPool memPool_{};
+    pool_list_base poolList_{};
     size_t stackMark_ = 0;
     StackAllocator* stack_ = nullptr;
     alignas(StackAllocator) unsigned char stackStorage_[sizeof(StackAllocator)];
@@ -117,6 +119,14 @@ std::vector<ArenaPoisonTest::Kind> ArenaPoisonTest::Kinds() {
              return static_cast<unsigned char*>(xMemPoolTake(&t.memPool_));
          },
          [](ArenaPoisonTest& t, unsigned char* p) { xMemPoolFree(&t.memPool_, p); }, false},
+        {"pooled list",
+         [](ArenaPoisonTest& t) {
+             t.poolList_._max_size = 4;
+             t.poolList_.buffer = t.buffer_;
+             t.poolList_.reset(kBlock);
+             return reinterpret_cast<unsigned char*>(t.poolList_.push_back());
+         },
+         [](ArenaPoisonTest& t, unsigned char* p) { t.poolList_.erase(reinterpret_cast<node_base*>(p)); }, false},
     };
 }
 
