@@ -97,6 +97,9 @@ bool RunMenu() {
 BootMenuEnum zMainBootMenuStatus() { return gStatus; }
 
 void zMainBootMenuShutdown() {
+    // A menu that set itself up after the program's first turned the game's rendering off, and only
+    // a choice turns it on again: a menu left without one gives it back here.
+    if (sInMenu) Graphics::SceneGraph::ToggleRendering(true);
     sInMenu = 0;
     gStatus = BootMenu_Start;
     gMenuIdTaken = false;

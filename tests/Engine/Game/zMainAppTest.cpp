@@ -14,12 +14,14 @@
 #include "Engine/Game/zMainInit.h"
 #include "Engine/Game/zMainLanguageScreen.h"
 #include "Engine/Game/zMainOGModule.h"
+#include "Engine/Game/zMenu.h"
 #include "Engine/Game/zModule.h"
 #include "Engine/Game/zNGLoadingScreen.h"
 #include "Engine/Game/zPlayerInputPadMgr.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zViewport.h"
 #include "Source/Engine/Graphics/Display.h"
+#include "Source/Engine/Graphics/SceneGraph.h"
 #include "Source/Engine/System/Globals.h"
 #include "Source/Engine/TRC/HomeMenu.h"
 #include "Source/Engine/TRC/HomeMenuModule.h"
@@ -189,6 +191,20 @@ TEST_F(zMainAppTest, WithoutTheFileTheFrontEndRunsTheMenuSceneAndWaitsForAChoice
     EXPECT_EQ(zGameStateGet(), eTitleState_Start);
     ASSERT_NE(globals.sceneCur, nullptr);
     EXPECT_TRUE(zSceneInMainMenu());
+}
+
+// Every menu after the program's first turns the game's rendering off until a choice is made; a game
+// shut down in the menu starts its next run with rendering on.
+TEST_F(zMainAppTest, AMenuLeftWithoutAChoiceGivesTheRenderingBack) {
+    zMenuNS::dontClearScreenFirstTime = false;
+    RunUntil(eSceneInit, 40);
+    ASSERT_EQ(zMainBootMenuStatus(), BootMenu_Loop);
+    EXPECT_FALSE(Graphics::SceneGraph::renderGameComponents);
+    zGameExit();
+    zMainSetGameState(eMainShutdown);
+    UpdateGameApp();
+    zMainAppShutdown();
+    EXPECT_TRUE(Graphics::SceneGraph::renderGameComponents);
 }
 
 TEST_F(zMainAppTest, StatesTheStartUpNeverUsesDoNothing) {
