@@ -11,6 +11,7 @@
 #include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zNPCKind.h"
+#include "Engine/Game/zPushPull.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zTrip.h"
 #include "Engine/Game/zTriggerEntity.h"
@@ -169,6 +170,12 @@ std::vector<DamagedKind> Kinds() {
          {{kDamaged, "UI_Controller", 1, Widget("nan"), "", {}, ""}},
          [] { Made<zUI>(kDamaged)->DoResetMotion(); },
          "UI widget 0x0000000000000300: damaged field Transform: a number that is not finite"},
+        // A push/pull device whose speed is infinite: it is disabled.
+        {"PushPullSpeed",
+         {{kDamaged, "PushPull", 1, "f32 0 2 0\n  u32 1\n  u64 0 0 0\n  f32 0 inf 1 1\n  f32 0 0\n  u8 0\n  pad 3\n  u32 0\n  f32 0 0 0\n  pad 4\n  u64 0 0", "",
+           {}, ""}},
+         [] { Made<zPushPull>(kDamaged)->Setup(); },
+         "push/pull 0x0000000000000300: damaged field Speed: a number that is not finite; disabled"},
     };
 }
 
