@@ -12,6 +12,7 @@
 #include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zNPCKind.h"
 #include "Engine/Game/zPushPull.h"
+#include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zTrip.h"
 #include "Engine/Game/zTriggerEntity.h"
@@ -176,6 +177,15 @@ std::vector<DamagedKind> Kinds() {
            {}, ""}},
          [] { Made<zPushPull>(kDamaged)->Setup(); },
          "push/pull 0x0000000000000300: damaged field Speed: a number that is not finite; disabled"},
+        // A value the reader has a default for: the default is taken, and the value reported.
+        {"RainControlFadeIn",
+         {{kDamaged, "RainControl", 1, "f32 1 nan 0\n  f32 0 -1 0\n  u64 0\n  f32 0 100 10 4\n  f32 1 1 1 1\n  u64 0", "", {}, ""}},
+         [] {
+             auto* rain = Made<Rain::zRainControl>(kDamaged);
+             rain->HandleEvent(Rain::zRainControl::kEventOn, nullptr);
+             rain->HandleEvent(Rain::zRainControl::kEventKill, nullptr);
+         },
+         "rain control 0x0000000000000300: damaged field fadeIn: a number that is not finite; it keeps its default"},
     };
 }
 
