@@ -3,11 +3,9 @@
 #include "Engine/Core/x/xSerial.h"
 #include "Engine/Game/zCommonPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
-
-#include "Platform/Console/OS/OS.h"
+#include "Engine/Game/zSavedHealth.h"
 
 #include <cassert>
-#include <cmath>
 
 namespace {
 
@@ -25,8 +23,7 @@ void zCommonPlayer::Load(xSerial* s) {
     float maximum = 0.0f;
     s->Read(&maximum, 4, 1);
     // Saved data that is no health keeps the maximum the character has.
-    if (std::isfinite(maximum) && maximum >= 0.0f) SetMaximumHitPoints(maximum);
-    else OSReport("zCommonPlayer: character %d: saved maximum health %g refused\n", static_cast<int>(eName), static_cast<double>(maximum));
+    if (zSavedHealthHolds(static_cast<int>(eName), maximum)) SetMaximumHitPoints(maximum);
     SetCurrentHitPoints(GetMaximumHitPoints());
     inventory.Load(s);
     LoadUpgrades();

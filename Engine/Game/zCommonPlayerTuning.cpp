@@ -3,11 +3,10 @@
 #include "Engine/Game/zCommonPlayerTuning.h"
 
 #include "Engine/Game/zCommonPlayer.h"
-#include "Platform/Console/OS/OS.h"
 #include "Platform/Host/Harness.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -67,12 +66,15 @@ static_assert(TuningValueCount() == kTuningValues);
 
 const float* TuningDefaultsOf(ePlayerName name) { return name == PLAYER_JORY ? kTuningBoyDefaults : kTuningDefaults; }
 
-// An infinite or undefined number would carry into every position the control computes.
+// An infinite or undefined number would carry into every position the control computes: such an
+// entry is reported as damaged and takes its default.
 void KeepTuningFinite(const zCommonPlayer& p, const TuningKey& key, float* values, const float* defaults) {
+    char kind[24];
+    std::snprintf(kind, sizeof kind, "character %d tuning", static_cast<int>(p.eName));
     for (int i = 0; i < key.count; ++i) {
-        if (std::isfinite(values[i])) continue;
-        OSReport("zCommonPlayer: character %d: \"%s\" entry %d is no finite number; its default is used\n", static_cast<int>(p.eName), key.name,
-                 i + 1);
+        const Util::RecordFault fault = Util::NotFinite(key.name, {values[i]});
+        if (!fault) continue;
+        Util::ReportRecordFault(kind, 0, fault, "it keeps its default");
         values[i] = defaults[i];
     }
 }

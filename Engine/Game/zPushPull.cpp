@@ -20,6 +20,7 @@
 #include "Platform/Console/OS/OS.h"
 #include "Platform/Physics/PhysicsShape.h"
 #include "Source/Engine/Util/RTTIDTypes.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include <cmath>
 
@@ -67,13 +68,20 @@ bool PushPullRoomTowardMin(float c, float limit) {
     return limit > 0.0f;
 }
 
-bool PushPullValuesFinite(const Zozu::zPushPullAsset& r) {
-    const float values[] = {r.AttachOffset.Get(), r.Speed.Get(),    r.XDist.Get(),        r.XNegDist.Get(),     r.ZDist.Get(),
-                            r.ZNegDist.Get(),     r.VFXOffset[0].Get(), r.VFXOffset[1].Get(), r.VFXOffset[2].Get(), r.base.IconOffset[0].Get(),
-                            r.base.IconOffset[1].Get(), r.base.IconOffset[2].Get()};
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
+// The first distance, speed or offset of the record that is not finite, as its fault.
+Util::RecordFault PushPullNotFinite(const Zozu::zPushPullAsset& r) {
+    const struct {
+        const char* field;
+        float value;
+    } values[] = {{"AttachOffset", r.AttachOffset.Get()}, {"Speed", r.Speed.Get()},
+                  {"XDist", r.XDist.Get()},               {"XNegDist", r.XNegDist.Get()},
+                  {"ZDist", r.ZDist.Get()},               {"ZNegDist", r.ZNegDist.Get()},
+                  {"VFXOffset", r.VFXOffset[0].Get()},    {"VFXOffset", r.VFXOffset[1].Get()},
+                  {"VFXOffset", r.VFXOffset[2].Get()},    {"IconOffset", r.base.IconOffset[0].Get()},
+                  {"IconOffset", r.base.IconOffset[1].Get()}, {"IconOffset", r.base.IconOffset[2].Get()}};
+    for (const auto& v : values)
+        if (Util::RecordFault fault = Util::NotFinite(v.field, {v.value})) return fault;
+    return {};
 }
 
 // One face's points: `count` spots along the running axis, each a 2.0 slot with equal gaps.
@@ -163,8 +171,8 @@ bool zPushPull::LoadValuesFromAsset() {
         return false;
     }
     CharactersNeeded = static_cast<int32_t>(needed);
-    if (!PushPullValuesFinite(*asset)) {
-        OSReport("push/pull 0x%016llX: a distance, speed or offset is not a number; disabled\n", PushPullUid(id));
+    if (const Util::RecordFault fault = PushPullNotFinite(*asset)) {
+        Util::ReportRecordFault("push/pull", id, fault, "disabled");
         return false;
     }
     xBase* object = zSceneFindObject(asset->Object.Get());

@@ -4,11 +4,10 @@
 #include "Engine/Game/zFXSpawn.h"
 #include "Engine/Game/zRain.h"
 #include "Engine/Game/zScene.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "Source/Engine/World/EntityManager.h"
 #include "Source/Engine/World/EntityTypes.h"
 #include "Source/Engine/World/TextureResourceEntity.h"
-
-#include <cmath>
 
 namespace Rain {
 
@@ -18,8 +17,16 @@ constexpr float kFallbackRate = 1.0f;
 // A fall direction too short to normalise: down and away, as it stands.
 constexpr xVec3 kFallbackDirection{0.0f, -0.5f, -0.5f};
 
-// Record values that are no number (or infinite) would carry into the streaks' positions and counts.
-float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+constexpr const char* kRainKind = "rain control";
+
+// Record values that are no number (or infinite) would carry into the streaks' positions and counts:
+// such a value is reported as damaged and the fallback taken instead.
+float Finite(uint64_t record, const char* field, float value, float fallback) {
+    const Util::RecordFault fault = Util::NotFinite(field, {value});
+    if (!fault) return value;
+    Util::ReportRecordFault(kRainKind, record, fault, "it keeps its default");
+    return fallback;
+}
 
 // 0 to 1 as a byte, × 255 truncated; a channel outside that range (or no number) is held to it.
 uint8_t ChannelByte(float c) {
@@ -28,7 +35,10 @@ uint8_t ChannelByte(float c) {
 }
 
 // Amount per second for a fade of `seconds` per whole amount; none or less is 1 a second.
-float RateOf(float seconds) { return std::isfinite(seconds) && seconds > 0.0f ? 1.0f / seconds : kFallbackRate; }
+float RateOf(uint64_t record, const char* field, float seconds) {
+    const float finite = Finite(record, field, seconds, 0.0f);
+    return finite > 0.0f ? 1.0f / finite : kFallbackRate;
+}
 
 Graphics::Texture* TextureOf(uint64_t id) {
     const World::EntityManager* manager = id ? World::GetEntityManager() : nullptr;
@@ -39,13 +49,15 @@ Graphics::Texture* TextureOf(uint64_t id) {
 
 Info TargetInfoOf(const Zozu::RainControl& r) {
     const Zozu::RainScreenEffect& look = r.ScreenEffect;
-    xVec3 dir{Finite(r.direction[0].Get(), 0.0f), Finite(r.direction[1].Get(), 0.0f), Finite(r.direction[2].Get(), 0.0f)};
+    const uint64_t id = r.base.id.Get();
+    xVec3 dir{Finite(id, "direction", r.direction[0].Get(), 0.0f), Finite(id, "direction", r.direction[1].Get(), 0.0f),
+              Finite(id, "direction", r.direction[2].Get(), 0.0f)};
     if (dir.NormalizeSafe() == 0.0f) dir = kFallbackDirection;
     return {dir,
-            Finite(look.speed.Get(), 0.0f),
-            Finite(look.life.Get(), 0.0f),
-            Finite(look.length.Get(), 0.0f),
-            Finite(look.width.Get(), 0.0f),
+            Finite(id, "ScreenEffect.speed", look.speed.Get(), 0.0f),
+            Finite(id, "ScreenEffect.life", look.life.Get(), 0.0f),
+            Finite(id, "ScreenEffect.length", look.length.Get(), 0.0f),
+            Finite(id, "ScreenEffect.width", look.width.Get(), 0.0f),
             {ChannelByte(look.color.r.Get()), ChannelByte(look.color.g.Get()), ChannelByte(look.color.b.Get()), ChannelByte(look.color.a.Get())}};
 }
 
@@ -85,9 +97,10 @@ void zRainControl::Setup() {
     sRainTexture = nullptr;
     const Zozu::RainControl& r = *mAsset;
     sTargetInfo = TargetInfoOf(r);
-    sFadeInRate = RateOf(r.fadeIn.Get());
-    sFadeOutRate = RateOf(r.fadeOut.Get());
-    sIntensity = Finite(r.intensity.Get(), 0.0f);
+    const uint64_t record = r.base.id.Get();
+    sFadeInRate = RateOf(record, "fadeIn", r.fadeIn.Get());
+    sFadeOutRate = RateOf(record, "fadeOut", r.fadeOut.Get());
+    sIntensity = Finite(record, "intensity", r.intensity.Get(), 0.0f);
     // Only a spawn point can play the splash; any other object of that id plays nothing.
     if (const uint64_t splash = r.SplashFX.Get()) sSpawnResource = FX::zFXSpawn::Of(zSceneFindObject(splash));
     sRainTexture = TextureOf(r.ScreenEffect.texture.Get());

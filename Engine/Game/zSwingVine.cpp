@@ -11,6 +11,7 @@
 #include "Engine/Game/zCommonPlayerAction.h"
 #include "Engine/Game/zDirection.h"
 #include "Engine/Game/zPlayerAction.h"
+#include "Engine/Game/zRecordCheck.h"
 #include "Engine/Game/zScene.h"
 #include "Engine/Game/zSoundBankSource.h"
 #include "Engine/Game/zVYRNContextAction.h"
@@ -63,17 +64,17 @@ constexpr uint32_t kVineTypeSwingVine = 0x6E;
 
 xVec3 VineVec(const Zozu::vec3& v) { return {v.x.Get(), v.y.Get(), v.z.Get()}; }
 
-bool VineVecFinite(const Zozu::vec3& v) { return std::isfinite(v.x.Get()) && std::isfinite(v.y.Get()) && std::isfinite(v.z.Get()); }
-
-// The fault that refuses a vine's record, or null when it holds.
-const char* VineRecordFault(const World::EntityHandleBase* handle, const Zozu::zSwingVineAsset* r) {
-    if (!World::xOGEntityRecordFits(handle, r)) return "the swing vine record is short";
+// What keeps the record from making a vine: too short, a rope of no vertex or more than it holds, or
+// a number placing or swinging the rope that is not finite.
+Util::RecordFault VineRecordFault(const World::EntityHandleBase* handle, const Zozu::zSwingVineAsset* r) {
+    if (!World::xOGEntityRecordFits(handle, r)) return {"record", "shorter than a swing vine's record"};
     const int nodes = r->vineSpringAsset.numNodes;
-    if (nodes < 1 || nodes > zVyrnRope::kMaxVertices) return "the swing vine's numNodes is not 1 to 20";
+    if (nodes < 1 || nodes > zVyrnRope::kMaxVertices) return {"numNodes", "not 1 to 20"};
     const Zozu::VyrnSpringAsset& rope = r->vineSpringAsset;
-    if (!VineVecFinite(rope.posEndA) || !VineVecFinite(rope.posEndB) || !VineVecFinite(r->swingDir) || !std::isfinite(r->maxAngle.Get()))
-        return "the swing vine record holds a number that is not finite";
-    return nullptr;
+    if (Util::RecordFault fault = zRecordNotFinite("posEndA", rope.posEndA)) return fault;
+    if (Util::RecordFault fault = zRecordNotFinite("posEndB", rope.posEndB)) return fault;
+    if (Util::RecordFault fault = zRecordNotFinite("swingDir", r->swingDir)) return fault;
+    return Util::NotFinite("maxAngle", {r->maxAngle.Get()});
 }
 
 } // namespace
@@ -150,8 +151,7 @@ void zSwingVine::DrawLeaves() {
 }
 
 World::Entity* Zozu::zSwingVineAsset::Create(World::EntityHandleBase* handle, zSwingVineAsset* asset) {
-    const char* fault = VineRecordFault(handle, asset);
-    return World::xOGEntityCreate<zSwingVine>(handle, asset, fault == nullptr, fault ? fault : "");
+    return World::xOGEntityCreate<zSwingVine>(handle, asset, "swing vine", VineRecordFault(handle, asset));
 }
 
 void zSwingVine::Init(const Zozu::zSwingVineAsset* record) {

@@ -7,6 +7,7 @@
 #include "Engine/Game/zPlayerHud.h"
 #include "Engine/Game/zVYRNPlayer.h"
 #include "Engine/Game/zPlayerInventory.h"
+#include "Engine/Game/zSavedHealth.h"
 #include "Engine/Schema/EventAny.h"
 #include "Platform/Console/OS/OS.h"
 
@@ -63,8 +64,7 @@ void zVYRNPlayer::LoadStatic(xSerial* s) {
     float maximum = 0.0f;
     s->Read(&maximum, 4, 1);
     // Saved data that is no health keeps the party's maximum; the health left never exceeds it.
-    if (std::isfinite(maximum) && maximum >= 0.0f) MAXplayerHP = maximum;
-    else OSReport("zVYRNPlayer: saved maximum health %g refused\n", static_cast<double>(maximum));
+    if (zSavedHealthHolds(-1, maximum)) MAXplayerHP = maximum;
     playerHP = std::min(playerHP, MAXplayerHP);
     inventory.Load(s);
     // A record that ran past its area or holds what the party cannot have is refused whole, as a

@@ -4,6 +4,7 @@
 #include "Engine/Game/zMain.h"
 #include "Engine/Game/zPlayerInventory.h"
 #include "Source/Engine/TRC/TRCModule.h"
+#include "Source/Engine/Util/RecordCheck.h"
 #include "zCommonPlayerTestSupport.h"
 
 #include <cmath>
@@ -104,7 +105,15 @@ TEST_F(zCommonPlayerSaveTest, ALoadTheSaveServiceReportsAsFailedLeavesTheInvento
 TEST_F(zCommonPlayerSaveTest, ASavedMaximumThatIsNoHealthIsRefusedWithAReport) {
     TRC::trcModule->saveLoad.lastRequestSucceeded = true;
     p_.eName = PLAYER_OSRIC;
-    for (float saved : {-1.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    const struct {
+        float saved;
+        const char* report;
+    } cases[] = {{-1.0f, "character 0 save: damaged field maximum health: -1 is below 0; it keeps its default\n"},
+                 {std::nanf(""), "character 0 save: damaged field maximum health: a number that is not finite; it keeps its default\n"},
+                 {std::numeric_limits<float>::infinity(), "character 0 save: damaged field maximum health: a number that is not finite; it keeps its default\n"}};
+    for (const auto& [saved, report] : cases) {
+        // Each load as the first of its scene, so its report is not one already given.
+        Util::ForgetReportedFields();
         p_.SetMaximumHitPoints(saved);
         xSerial out = PlayerClient();
         p_.Save(&out);
@@ -115,8 +124,9 @@ TEST_F(zCommonPlayerSaveTest, ASavedMaximumThatIsNoHealthIsRefusedWithAReport) {
         p_.Load(&in);
         EXPECT_EQ(p_.GetMaximumHitPoints(), 6.0f) << saved;
         EXPECT_EQ(p_.GetCurrentHitPoints(), 6.0f) << saved;
-        EXPECT_EQ(Captured().rfind("zCommonPlayer: character 0: saved maximum health ", 0), 0u) << Captured();
+        EXPECT_EQ(Captured(), report) << saved;
     }
+    Util::ForgetReportedFields();
 }
 
 TEST_F(zCommonPlayerSaveTest, ALoadAppliesTheThirdUpgradeAgain) {

@@ -1,5 +1,6 @@
 // A character's movement tuning read from its model's parameter block, and the line that traces it.
 #include "Engine/Game/zCommonPlayerTuning.h"
+#include "Source/Engine/Util/RecordCheck.h"
 
 #include "tests/Engine/Game/zCommonPlayerTestSupport.h"
 
@@ -71,6 +72,11 @@ Tuned TunedDefaultsWith(std::initializer_list<std::pair<int, float>> changes) {
 
 class zCommonPlayerTuningTest : public EngineTest {
 protected:
+    // The reports given are forgotten, as a scene's exit forgets them.
+    void TearDown() override {
+        Util::ForgetReportedFields();
+        EngineTest::TearDown();
+    }
     void Parse(ePlayerName who, const TuningEntries& entries) {
         block_ = TuningBlock(entries);
         p_.eName = who;
@@ -139,8 +145,10 @@ TEST_F(zCommonPlayerTuningTest, EachKeyTakesItsParameterOrItsCharactersDefault) 
 TEST_F(zCommonPlayerTuningTest, ANumberBeyondAFloatKeepsTheDefaultAndIsReported) {
     Parse(PLAYER_OSRIC, {{"MoveAcceleration", "1e39"}, {"MoveSpeedJump", "1, -1e40"}, {"SkidStopDecelTime", "0.5"}});
     EXPECT_EQ(TunedValues(p_), TunedDefaultsWith({{10, 1.0f}, {25, 0.5f}}));
-    EXPECT_NE(Captured().find("character 0: \"MoveAcceleration\" entry 1 is no finite number; its default is used"), std::string::npos) << Captured();
-    EXPECT_NE(Captured().find("character 0: \"MoveSpeedJump\" entry 2 is no finite number"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("character 0 tuning: damaged field MoveAcceleration: a number that is not finite; it keeps its default"), std::string::npos)
+        << Captured();
+    EXPECT_NE(Captured().find("character 0 tuning: damaged field MoveSpeedJump: a number that is not finite; it keeps its default"), std::string::npos)
+        << Captured();
 }
 
 TEST_F(zCommonPlayerTuningTest, ARunThresholdOfZeroFromTheModelFallsBackToTheCharactersTable) {

@@ -11,6 +11,8 @@
 #include "Engine/Game/zNPCGenericSpawner.h"
 #include "Engine/Game/zNPCGenericSwarm.h"
 #include "Engine/Game/zNPCKind.h"
+#include "Engine/Game/zPushPull.h"
+#include "Engine/Game/zRainControl.h"
 #include "Engine/Game/zScaleform.h"
 #include "Engine/Game/zTrip.h"
 #include "Engine/Game/zTriggerEntity.h"
@@ -169,6 +171,21 @@ std::vector<DamagedKind> Kinds() {
          {{kDamaged, "UI_Controller", 1, Widget("nan"), "", {}, ""}},
          [] { Made<zUI>(kDamaged)->DoResetMotion(); },
          "UI widget 0x0000000000000300: damaged field Transform: a number that is not finite"},
+        // A push/pull device whose speed is infinite: it is disabled.
+        {"PushPullSpeed",
+         {{kDamaged, "PushPull", 1, "f32 0 2 0\n  u32 1\n  u64 0 0 0\n  f32 0 inf 1 1\n  f32 0 0\n  u8 0\n  pad 3\n  u32 0\n  f32 0 0 0\n  pad 4\n  u64 0 0", "",
+           {}, ""}},
+         [] { Made<zPushPull>(kDamaged)->Setup(); },
+         "push/pull 0x0000000000000300: damaged field Speed: a number that is not finite; disabled"},
+        // A value the reader has a default for: the default is taken, and the value reported.
+        {"RainControlFadeIn",
+         {{kDamaged, "RainControl", 1, "f32 1 nan 0\n  f32 0 -1 0\n  u64 0\n  f32 0 100 10 4\n  f32 1 1 1 1\n  u64 0", "", {}, ""}},
+         [] {
+             auto* rain = Made<Rain::zRainControl>(kDamaged);
+             rain->HandleEvent(Rain::zRainControl::kEventOn, nullptr);
+             rain->HandleEvent(Rain::zRainControl::kEventKill, nullptr);
+         },
+         "rain control 0x0000000000000300: damaged field fadeIn: a number that is not finite; it keeps its default"},
     };
 }
 
@@ -229,6 +246,12 @@ std::vector<DamagedBlob> BlobKinds() {
          [] {}, "blob 0x0000000000000300 Effect refused: Effect: entries (+0) holds 2 elements of 12 bytes at 0x28, past the blob's end (54 bytes)"},
         {"LightKit", "blob 0x300 LightKit\n  u64 0\n  f32 1 1 1\n  f32 0 0 0 0 inf 0\n  pad 100\n", [] {},
          "light kit 0x0000000000000300: damaged field ambientColor and dir: a number that is not finite"},
+        // A vine hanging from (2, 8, 0) to (2, -2, 0), five vertices, whose swing angle is no number.
+        {"SwingVineMaxAngle",
+         "blob 0x300 SwingVine\n  u64 0x300\n  type SwingVine\n  u16 0 0x0001\n  f32 2 8 0\n  f32 2 -2 0\n  u8 1\n  pad 3\n  f32 0\n  f32 0 0 0\n"
+         "  u8 5\n  pad 3\n  u64 0 0\n  f32 -1 0 0\n  f32 nan\n  u8 0\n  pad 3\n  u32 0 0\n  u8 0\n  pad 3\n  u32 0 0\n  u8 0\n  pad 3\n"
+         "  u32 0 0\n  u8 0\n  pad 3\n  u32 0 0\n  u32 0\n  ptr stops\n  u32 0 0\n  label stops\n",
+         [] {}, "swing vine 0x0000000000000300: damaged field maxAngle: a number that is not finite; not made"},
     };
 }
 

@@ -451,7 +451,7 @@ TEST_F(zSceneLifeTest, TheSceneKeepsThePartysMaximumHealthAndInventoryButNotItsH
         EXPECT_EQ(zVYRNPlayer::playerHP, c.healthAfter) << c.savedMaximum;
         EXPECT_EQ(zPlayer::inventory.totalBadgePoint, 12) << c.savedMaximum;
     }
-    EXPECT_NE(Captured().find("zVYRNPlayer: saved maximum health -1 refused"), std::string::npos) << Captured();
+    EXPECT_NE(Captured().find("party save: damaged field maximum health: -1 is below 0; it keeps its default"), std::string::npos) << Captured();
     zVYRNPlayer::MAXplayerHP = saved[0];
     zVYRNPlayer::playerHP = saved[1];
     zPlayer::inventory.totalBadgePoint = badges;

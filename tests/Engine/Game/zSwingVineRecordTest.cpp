@@ -53,8 +53,7 @@ TEST_F(zSwingVineRecordTest, ARopeOfNoVertexOrMoreThanTwentyIsRefusedNamingTheRe
         EXPECT_EQ(Make(0x510 + static_cast<uint64_t>(nodes), nodes), nullptr) << nodes;
         const std::string out = Host::GetHarness().Captured();
         Host::GetHarness().SetCapture(false);
-        EXPECT_NE(out.find("SwingVine refused"), std::string::npos) << out;
-        EXPECT_NE(out.find("numNodes"), std::string::npos) << out;
+        EXPECT_NE(out.find(": damaged field numNodes: not 1 to 20; not made"), std::string::npos) << out;
     }
 }
 
